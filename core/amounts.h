@@ -1,0 +1,33 @@
+#pragma once
+
+#include "bigint.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace qelt {
+
+// Fixed values of the network.
+struct ChainConfig {
+    static constexpr const char *nativeDenom = "qelm";
+    static constexpr const char *displaySymbol = "Qelt";
+    static constexpr int nativeDecimals = 3;
+    static constexpr quint64 defaultGasLimit = 200000;
+    // Settings of the build.
+    static QString escrowContract();
+    static QString defaultEndpoint();
+    static QString hubHost();
+};
+
+// Network fee for every message of a transaction, in qelm.
+inline const BigInt feePerMsg = 250;
+
+// Base units to decimal text; "," between thousands of the whole part when group is set.
+QString formatUnits(const BigInt &amount, int decimals, bool group = true);
+// formatUnits(amount, 3, group): the native token in Qelt, without the symbol.
+QString formatAmount(const BigInt &amount, bool group = true);
+// A typed decimal text to base units; none when the text is not an acceptable amount.
+std::optional<BigInt> parseUnits(const QString &text, int decimals);
+
+} // namespace qelt

@@ -1,0 +1,12 @@
+# Turns the word list (one word a line) into a C++ array.
+file(STRINGS "${INPUT}" words)
+list(LENGTH words count)
+if(NOT count EQUAL 2048)
+  message(FATAL_ERROR "${INPUT}: expected 2048 words, found ${count}")
+endif()
+set(body "")
+foreach(w IN LISTS words)
+  string(APPEND body "    \"${w}\",\n")
+endforeach()
+file(WRITE "${OUTPUT}.tmp" "// Generated from assets/bip39/english.txt. Do not edit.\n#include <array>\nnamespace qelt::bip39::detail {\nextern const std::array<const char *, 2048> kEnglishWords;\nconst std::array<const char *, 2048> kEnglishWords = {\n${body}};\n}\n")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QByteArray>
+
+#include <exception>
+#include <optional>
+
+namespace qelt {
+
+// Base of every failure the wallet reports. Each carries the text a screen shows.
+class QeltError : public std::exception {
+public:
+    explicit QeltError(QString message) : m_message(std::move(message)), m_what(m_message.toUtf8()) {}
+    const QString &message() const noexcept { return m_message; }
+    const char *what() const noexcept override { return m_what.constData(); }
+
+private:
+    QString m_message;
+    QByteArray m_what;
+};
+
+// Bad text from outside: a phrase, an address, a stamp, a code, a file, a protobuf message.
+class FormatError : public QeltError { using QeltError::QeltError; };
+// An impossible state or an engine failure.
+class StateError : public QeltError { using QeltError::QeltError; };
+// Bad input given by the caller (the user, through a screen).
+class ArgumentError : public QeltError { using QeltError::QeltError; };
+// A value outside its allowed range.
+class RangeError : public QeltError { using QeltError::QeltError; };
+// A WalletConnect request that cannot be honoured.
+class SignRequestException : public QeltError { using QeltError::QeltError; };
+// No connection: refused, unreachable, name not resolved, TLS failure.
+class TransportError : public QeltError { using QeltError::QeltError; };
+// A request that got no complete reply in time.
+class TimeoutError : public QeltError { using QeltError::QeltError; };
+
+// What the node or a transaction reports; statusCode is the HTTP status when the
+// failure came from a reply's status.
+class ChainException : public QeltError {
+public:
+    explicit ChainException(QString message, std::optional<int> statusCode = std::nullopt)
+        : QeltError(std::move(message)), m_statusCode(statusCode) {}
+    std::optional<int> statusCode() const noexcept { return m_statusCode; }
+
+private:
+    std::optional<int> m_statusCode;
+};
+
+} // namespace qelt

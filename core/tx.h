@@ -1,0 +1,52 @@
+#pragma once
+
+#include "bigint.h"
+#include "json.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+namespace qelt {
+
+class WalletKey;
+
+// A message ready for a transaction.
+struct EncodedMsg {
+    QString typeUrl;
+    QByteArray value;
+    bool operator==(const EncodedMsg &) const = default;
+};
+
+// The serialised raw transaction to broadcast.
+struct SignedTx {
+    QByteArray txBytes;
+};
+
+using Funds = QList<std::pair<QString, BigInt>>;
+
+QByteArray encodeCoin(const QString &denom, const BigInt &amount);
+// A bank transfer of one coin.
+EncodedMsg msgSend(const BigInt &amount, const QString &denom, const QString &from, const QString &to);
+// A call of the escrow contract; funds are written sorted by denom.
+EncodedMsg msgExecuteContract(const Json &msg, const QString &sender, const Funds &funds = {});
+
+struct TxArgs {
+    BigInt accountNumber;
+    QString chainId;
+    quint64 gasLimit = 200000;
+    QString memo;
+    QList<EncodedMsg> messages;
+    BigInt sequence;
+};
+
+// Assembles, signs (direct mode) and serialises a transaction.
+SignedTx buildTx(const TxArgs &args, const WalletKey &key);
+
+namespace detail {
+QByteArray anyOf(const QString &typeUrl, const QByteArray &value);
+}
+
+} // namespace qelt
