@@ -1,0 +1,297 @@
+#pragma once
+
+// WalletController: the one state object of the application.
+//
+// How QML uses it
+// ---------------
+// The controller is a plain QObject in the `wallet` library (no QtQml dependency).
+// The app registers the one instance as a QML singleton through a foreign type, e.g.
+//
+//     struct WalletForeign {
+//         Q_GADGET
+//         QML_FOREIGN(qelt::WalletController)
+//         QML_NAMED_ELEMENT(Wallet)
+//         QML_SINGLETON
+//     public:
+//         static qelt::WalletController *create(QQmlEngine *, QJSEngine *);  // the instance,
+//     };                                                                  // CppOwnership
+//
+// Fields are read-only properties; every change ends with one `changed()` signal, so a
+// binding such as `text: Wallet.endpoint` follows the controller. Values that may be
+// absent read as "" (texts, amounts) or null (records). Amounts are decimal texts of base
+// units; lists hold one JS object per record (see the record's `*ToVariant` below).
+//
+// Asynchronous operations are C++ coroutines (QCoro::Task). View models in C++ co_await
+// them directly and word failures with describeError(). QML that has no view model uses
+// the `start*` invokables: each starts the coroutine and ends with its own `*Finished`
+// signal, which carries "" on success or the text to show on failure:
+//
+//     Button { onClicked: Wallet.startSaveWallet(phrase.text) }
+//     Connections {
+//         target: Wallet
+//         function onSaveWalletFinished(error) { if (error !== "") Toasts.showError(error) }
+//     }
+//
+// Only the caller that started an operation should act on its signal (keep a "busy"
+// flag on the screen). `refresh` and `reload` never fail; watch `refreshing` instead.
+
+#include "core/assets.h"
+#include "core/bigint.h"
+#include "core/history.h"
+#include "core/identity.h"
+#include "core/keys.h"
+#include "core/tx.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTimer;
+
+namespace qelt {
+
+class CosmosClient;
+class SecureStore;
+
+// What start-up found: still reading the store, no wallet here, a wallet unlocked.
+enum class WalletStatus { loading, empty, ready };
+
+// Progress of a submission, reported in this order.
+enum class SendStage { signing, broadcasting, confirming };
+using StageCallback = std::function<void(SendStage)>;
+
+// The text a screen shows for a failure. `endpoint` names the node in network failures.
+QString describeError(std::exception_ptr error, const QString &endpoint);
+QString describeError(const std::exception &error, const QString &endpoint);
+
+// What the controller needs from the WalletConnect session service. The service itself
+// lives beside the controller (wallet/); until it is attached the controller has none
+// started and nothing to disconnect.
+class WalletConnectHandle {
+public:
+    virtual ~WalletConnectHandle() = default;
+    virtual bool isStarted() const = 0;
+    // Starts the service; the controller does not wait for it.
+    virtual void start() = 0;
+    virtual QCoro::Task<> disconnectAll() = 0;
+};
+
+// What the controller needs from the sealed store of original pages.
+class OriginalsHandle {
+public:
+    virtual ~OriginalsHandle() = default;
+    // Deletes the sealed original of one signed page.
+    virtual QCoro::Task<> remove(QString address, QString hash) = 0;
+};
+
+class WalletController : public QObject {
+    Q_OBJECT
+
+    // QML view of the fields. C++ callers use the typed accessors further down.
+    Q_PROPERTY(QString status READ statusName NOTIFY changed)
+    Q_PROPERTY(QString address READ address NOTIFY changed)
+    Q_PROPERTY(QString endpoint READ endpoint NOTIFY changed)
+    Q_PROPERTY(QString chainId READ chainIdText NOTIFY changed)
+    Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
+    Q_PROPERTY(bool online READ online NOTIFY changed)
+    Q_PROPERTY(QString error READ errorText NOTIFY changed)
+    Q_PROPERTY(QString balance READ balanceText NOTIFY changed)
+    Q_PROPERTY(QVariantList tokens READ tokensVariant NOTIFY changed)
+    Q_PROPERTY(QVariantList nfts READ nftsVariant NOTIFY changed)
+    Q_PROPERTY(QVariantMap nftClasses READ nftClassesVariant NOTIFY changed)
+    Q_PROPERTY(QVariantList history READ historyVariant NOTIFY changed)
+    Q_PROPERTY(QVariant identity READ identityVariant NOTIFY changed)
+    Q_PROPERTY(QVariant identityParams READ identityParamsVariant NOTIFY changed)
+    Q_PROPERTY(QVariant verifier READ verifierVariant NOTIFY changed)
+    Q_PROPERTY(QVariant identityDetails READ identityDetailsVariant NOTIFY changed)
+    Q_PROPERTY(QString displayName READ displayNameText NOTIFY changed)
+    Q_PROPERTY(bool isIdentityAdmin READ isIdentityAdmin NOTIFY changed)
+    Q_PROPERTY(bool canVerifyPeople READ canVerifyPeople NOTIFY changed)
+    Q_PROPERTY(QString registerFee READ registerFeeText NOTIFY changed)
+
+public:
+    // `storage` must outlive the controller. Reads nothing; call init().
+    explicit WalletController(SecureStore &storage, QObject *parent = nullptr);
+    ~WalletController() override;
+
+    // ---- fields -------------------------------------------------------------------
+    SecureStore &storage() const { return m_storage; }
+    CosmosClient &client() const { return *m_client; }
+    const std::optional<WalletKey> &key() const { return m_key; }
+    WalletStatus status() const { return m_status; }
+    QString address() const;
+    const QString &endpoint() const { return m_endpoint; }
+    const std::optional<QString> &chainId() const { return m_chainId; }
+    bool refreshing() const { return m_refreshing; }
+    bool loaded() const { return m_loaded; }
+    bool online() const { return m_online; }
+    const std::optional<QString> &error() const { return m_error; }
+    const std::optional<BigInt> &balance() const { return m_balance; }
+    const QList<TokenInfo> &tokens() const { return m_tokens; }
+    const QList<Nft> &nfts() const { return m_nfts; }
+    const QMap<QString, NftClass> &nftClasses() const { return m_nftClasses; }
+    const QList<TxRecord> &history() const { return m_history; }
+    const std::optional<IdentityInfo> &identity() const { return m_identity; }
+    const std::optional<IdentityParams> &identityParams() const { return m_identityParams; }
+    const std::optional<Verifier> &verifier() const { return m_verifier; }
+    const std::optional<IdentityDetails> &identityDetails() const { return m_identityDetails; }
+    const QMap<QString, TokenInfo> &tokenMeta() const { return m_tokenMeta; }
+    const QMap<QString, NftClass> &classMeta() const { return m_classMeta; }
+    // The refresh timer runs (from init or saveWallet until removeWallet).
+    bool isPolling() const { return m_pollTimer != nullptr; }
+
+    // The registered name of the account, none when there is none.
+    std::optional<QString> displayName() const;
+    // The cached metadata of an asset denomination, none when not cached.
+    std::optional<TokenInfo> tokenFor(const QString &denom) const;
+    bool isIdentityAdmin() const;
+    bool canVerifyPeople() const;
+    // The identity module's registration fee in qelm, 0 without parameters.
+    BigInt registerFee() const;
+
+    // ---- lifecycle ----------------------------------------------------------------
+    // Reads the endpoint and the phrase and unlocks. Never fails; failures end in `error`.
+    QCoro::Task<> init();
+    // Stores a new or imported wallet and makes it current.
+    // FormatError "That recovery phrase is not valid. Check the words and their order."
+    QCoro::Task<> saveWallet(QString phrase);
+    // Forgets the wallet and everything kept for it (endpoint and document types stay).
+    QCoro::Task<> removeWallet();
+    // The stored recovery phrase, or none.
+    QCoro::Task<std::optional<QString>> readMnemonic();
+
+    // ---- chain state --------------------------------------------------------------
+    // Updates the chain state and notifies. Never fails.
+    QCoro::Task<> refresh();
+    // Empties the metadata caches, then refreshes.
+    QCoro::Task<> reload();
+    // Everything the assets screen shows. Fails when a query fails.
+    QCoro::Task<AssetsOverview> loadAssets();
+
+    // Signs, broadcasts and confirms one transaction; gives its hash.
+    QCoro::Task<QString> submit(QList<EncodedMsg> messages, StageCallback onStage = {},
+                                quint64 gasLimit = 200000, QString memo = QString());
+
+    // ---- node ---------------------------------------------------------------------
+    // Switches to the node at `url`, stores it and refreshes.
+    QCoro::Task<> setEndpoint(QString url);
+    // "{chainId}, block {height}" of the node at `url`, or ChainException with the
+    // worded failure. Touches nothing of the controller.
+    QCoro::Task<QString> testEndpoint(QString url);
+
+    // ---- services beside the controller ------------------------------------------------
+    void setWalletConnect(WalletConnectHandle *service) { m_wc = service; }
+    void setOriginals(OriginalsHandle *originals) { m_originals = originals; }
+
+    // Applied to every chain client the controller creates (tests shorten its timings).
+    void setClientSetup(std::function<void(CosmosClient &)> setup);
+    // Interval of the refresh timer; 6 s unless a test shortens it.
+    void setPollInterval(std::chrono::milliseconds interval) { m_pollInterval = interval; }
+
+    // ---- QML entry points (see the note at the top) -----------------------------------
+    Q_INVOKABLE void startInit();
+    Q_INVOKABLE void startSaveWallet(const QString &phrase);
+    Q_INVOKABLE void startRemoveWallet();
+    Q_INVOKABLE void startReadMnemonic();
+    Q_INVOKABLE void startReload();
+    Q_INVOKABLE void startSetEndpoint(const QString &url);
+    Q_INVOKABLE void startTestEndpoint(const QString &url);
+    // The cached metadata of a denomination as a JS object, null when not cached.
+    Q_INVOKABLE QVariant tokenInfo(const QString &denom) const;
+
+    // QML forms of the fields.
+    QString statusName() const;
+    QString chainIdText() const { return m_chainId.value_or(QString()); }
+    QString errorText() const { return m_error.value_or(QString()); }
+    QString balanceText() const;
+    QVariantList tokensVariant() const;
+    QVariantList nftsVariant() const;
+    QVariantMap nftClassesVariant() const;
+    QVariantList historyVariant() const;
+    QVariant identityVariant() const;
+    QVariant identityParamsVariant() const;
+    QVariant verifierVariant() const;
+    QVariant identityDetailsVariant() const;
+    QString displayNameText() const { return displayName().value_or(QString()); }
+    QString registerFeeText() const;
+
+Q_SIGNALS:
+    // Every change of a field ends with exactly one of these.
+    void changed();
+
+    void initFinished();
+    void saveWalletFinished(const QString &error);
+    void removeWalletFinished(const QString &error);
+    // The stored phrase ("" when there is none) or the failure text.
+    void readMnemonicFinished(const QString &phrase, const QString &error);
+    void reloadFinished();
+    void setEndpointFinished(const QString &error);
+    // ok: `text` is the node's description; otherwise the failure text.
+    void testEndpointFinished(bool ok, const QString &text);
+
+private:
+    QCoro::Task<> unlock(QString phrase);
+    void resetData();
+    void startPolling();
+    void stopPolling();
+    QCoro::Task<> loadMetadata(QList<QString> denoms, QList<QString> classIds);
+    QCoro::Task<QList<QString>> attestIndex();
+    std::shared_ptr<CosmosClient> makeClient(const QString &endpoint) const;
+    void notify() { Q_EMIT changed(); }
+
+    static TokenInfo unknownToken(const QString &denom);
+    static QString kIdentity(const QString &address);
+    static QString kAttestIndex(const QString &address);
+    static QString kAttestPage(const QString &address, const QString &hash);
+
+    SecureStore &m_storage;
+    std::shared_ptr<CosmosClient> m_client;
+    std::function<void(CosmosClient &)> m_clientSetup;
+    std::optional<WalletKey> m_key;
+    QTimer *m_pollTimer = nullptr;
+    std::chrono::milliseconds m_pollInterval{6000};
+    bool m_refreshing = false;
+    QMap<QString, TokenInfo> m_tokenMeta;
+    QMap<QString, NftClass> m_classMeta;
+    WalletStatus m_status = WalletStatus::loading;
+    QString m_endpoint;
+    std::optional<QString> m_chainId;
+    std::optional<BigInt> m_balance;
+    QList<TokenInfo> m_tokens;
+    QList<Nft> m_nfts;
+    QMap<QString, NftClass> m_nftClasses;
+    QList<TxRecord> m_history;
+    std::optional<IdentityInfo> m_identity;
+    std::optional<IdentityParams> m_identityParams;
+    std::optional<Verifier> m_verifier;
+    std::optional<IdentityDetails> m_identityDetails;
+    bool m_loaded = false;
+    bool m_online = false;
+    std::optional<QString> m_error;
+    WalletConnectHandle *m_wc = nullptr;
+    OriginalsHandle *m_originals = nullptr;
+};
+
+// JS-object forms of the records, as the list properties hold them.
+QVariantMap tokenInfoToVariant(const TokenInfo &token);
+QVariantMap nftToVariant(const Nft &nft);
+QVariantMap nftClassToVariant(const NftClass &nftClass);
+QVariantMap txRecordToVariant(const TxRecord &record);
+QVariantMap identityInfoToVariant(const IdentityInfo &info);
+QVariantMap identityParamsToVariant(const IdentityParams &params);
+QVariantMap verifierToVariant(const Verifier &verifier);
+QVariantMap identityDetailsToVariant(const IdentityDetails &details);
+
+} // namespace qelt
