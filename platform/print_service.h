@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSizeF>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+namespace qelt {
+
+// Printing and sharing of finished PDF documents.
+class PrintService {
+public:
+    virtual ~PrintService() = default;
+
+    // Shows the print dialog for `pdf`; `pageSize` is the paper size in PDF points.
+    // Ends when the dialog is closed (printed or cancelled).
+    virtual QCoro::Task<> print(QByteArray pdf, QString documentName, QSizeF pageSize) = 0;
+    // Saves or shares `pdf` under `fileName`. Ends when the user has finished.
+    virtual QCoro::Task<> share(QByteArray pdf, QString fileName) = 0;
+};
+
+} // namespace qelt
