@@ -34,7 +34,9 @@ private:
 
 // One field read from a message. `bytes` shares memory with the input of readProto.
 struct ProtoField {
-    int number = 0;
+    // key >> 3 of the key read as a 64-bit integer.
+    qint64 number = 0;
+    // Value of a wire-type-0 field (up to 70 bits).
     std::optional<BigInt> varint;
     std::optional<QByteArrayView> bytes;
 
@@ -46,9 +48,9 @@ class ProtoFields : public QList<ProtoField> {
 public:
     using QList<ProtoField>::QList;
     // The first field with that number, or none.
-    std::optional<ProtoField> field(int number) const;
+    std::optional<ProtoField> field(qint64 number) const;
     // All fields with that number, in wire order.
-    QList<ProtoField> fields(int number) const;
+    QList<ProtoField> fields(qint64 number) const;
 };
 
 // Reads the fields of a message. FormatError "truncated varint", "varint too long",

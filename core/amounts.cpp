@@ -1,0 +1,150 @@
+#include "amounts.h"
+
+#include "errors.h"
+
+#include <build_config.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace qelt {
+
+namespace {
+
+BigInt powerOfTen(int exponent)
+{
+    return boost::multiprecision::pow(BigInt(10), unsigned(exponent));
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool allAsciiDigits(QStringView s)
+{
+    for (QChar c : s) {
+        if (!isAsciiDigit(c))
+            return false;
+    }
+    return true;
+}
+
+// The value of a run of ASCII digits, read in chunks of up to 18 digits. (The string
+// constructor of cpp_int is not used: it reads a leading "0" as octal.)
+BigInt digitsValue(QStringView digits)
+{
+    BigInt v = 0;
+    qsizetype i = 0;
+    while (i < digits.size()) {
+        const qsizetype n = std::min<qsizetype>(18, digits.size() - i);
+        std::uint64_t chunk = 0;
+        std::uint64_t scale = 1;
+        for (qsizetype k = 0; k < n; ++k) {
+            chunk = chunk * 10 + std::uint64_t(digits[i + k].unicode() - u'0');
+            scale *= 10;
+        }
+        v = v * scale + chunk;
+        i += n;
+    }
+    return v;
+}
+
+} // namespace
+
+QString ChainConfig::escrowContract()
+{
+    return QStringLiteral(QELT_ESCROW_CONTRACT);
+}
+
+QString ChainConfig::defaultEndpoint()
+{
+    return QStringLiteral(QELT_DEFAULT_ENDPOINT);
+}
+
+QString ChainConfig::hubHost()
+{
+    return QStringLiteral(QELT_HUB_HOST);
+}
+
+QString formatUnits(const BigInt &amount, int decimals, bool group)
+{
+    if (decimals < 0)
+        throw ArgumentError(QStringLiteral("decimals must be >= 0"));
+    const BigInt base = powerOfTen(decimals);
+    const bool negative = amount < 0;
+    const BigInt a = negative ? BigInt(-amount) : amount;
+
+    BigInt quotient, remainder;
+    boost::multiprecision::divide_qr(a, base, quotient, remainder);
+
+    QString whole = QString::fromStdString(quotient.str());
+    if (group && whole.size() > 3) {
+        QString grouped;
+        grouped.reserve(whole.size() + whole.size() / 3);
+        const qsizetype lead = whole.size() % 3 == 0 ? 3 : whole.size() % 3;
+        grouped.append(QStringView(whole).first(lead));
+        for (qsizetype i = lead; i < whole.size(); i += 3) {
+            grouped.append(u',');
+            grouped.append(QStringView(whole).sliced(i, 3));
+        }
+        whole = grouped;
+    }
+
+    QString fraction;
+    if (decimals > 0) {
+        fraction = QString::fromStdString(remainder.str()).rightJustified(decimals, u'0');
+        qsizetype end = fraction.size();
+        while (end > 0 && fraction[end - 1] == u'0')
+            --end;
+        fraction.truncate(end);
+    }
+
+    QString out;
+    if (negative)
+        out.append(u'-');
+    out.append(whole);
+    if (!fraction.isEmpty()) {
+        out.append(u'.');
+        out.append(fraction);
+    }
+    return out;
+}
+
+QString formatAmount(const BigInt &amount, bool group)
+{
+    return formatUnits(amount, ChainConfig::nativeDecimals, group);
+}
+
+std::optional<BigInt> parseUnits(const QString &text, int decimals)
+{
+    if (decimals < 0)
+        return std::nullopt;
+    QString s = text.trimmed();
+    s.remove(u',');
+    if (s.isEmpty() || s == u".")
+        return std::nullopt;
+
+    QStringView whole = s;
+    QStringView fraction;
+    const qsizetype point = s.indexOf(u'.');
+    if (point >= 0) {
+        if (decimals == 0)
+            return std::nullopt;
+        whole = QStringView(s).first(point);
+        fraction = QStringView(s).sliced(point + 1);
+        if (fraction.size() > decimals)
+            return std::nullopt;
+    } else if (whole.isEmpty()) {
+        return std::nullopt;
+    }
+    if (!allAsciiDigits(whole) || !allAsciiDigits(fraction))
+        return std::nullopt;
+
+    BigInt value = digitsValue(whole) * powerOfTen(decimals);
+    if (!fraction.isEmpty())
+        value += digitsValue(fraction) * powerOfTen(decimals - int(fraction.size()));
+    return value;
+}
+
+} // namespace qelt
