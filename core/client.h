@@ -4,15 +4,19 @@
 #include "history.h"
 #include "json.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 
 #include <QCoro/QCoroTask>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -31,27 +35,60 @@ struct TxResult {
     QString log;
 };
 
+// Query parameters in the order they are sent.
 using QueryParams = QList<std::pair<QString, QString>>;
 
 // The wallet's only way to the network: a client of a node's REST interface.
+//
+// Every request is bounded by the timeout (12 s unless a test shortens it) and by
+// kMaxReplyBytes. Failures reach the caller as:
+//  - TimeoutError: no complete reply in time;
+//  - TransportError: no connection (refused, name not resolved, TLS, the client closed);
+//  - ChainException: whatever the node replied that is not a 200 with a JSON object.
+//
+// Queries of the feature modules are member functions that call get() with their
+// path and parameters and read members of the returned object; they may live in the
+// module's own source file.
 class CosmosClient : public QObject {
     Q_OBJECT
 public:
+    // Replies whose body exceeds this are refused without being buffered further.
+    static constexpr qint64 kMaxReplyBytes = 16 * 1024 * 1024;
+
     explicit CosmosClient(const QString &endpoint, QObject *parent = nullptr);
     ~CosmosClient() override;
 
     const QString &baseUrl() const { return m_baseUrl; }
+
+    // Ends every connection. Requests still running fail with TransportError; so does
+    // every request made afterwards.
     void close();
+    bool isClosed() const { return m_closed; }
 
     QCoro::Task<QString> chainId();
     QCoro::Task<BigInt> latestHeight();
+    // None when the node does not know the account (it has never received anything).
     QCoro::Task<std::optional<AccountInfo>> account(QString address);
     QCoro::Task<QMap<QString, BigInt>> balances(QString address);
+    // Broadcasts in sync mode and gives the transaction hash; a refusal by the node
+    // fails with its cleaned log.
     QCoro::Task<QString> broadcast(QByteArray txBytes);
+    // None while the transaction is not found (not yet included).
     QCoro::Task<std::optional<TxResult>> tx(QString hash);
+    // Polls tx() until it appears, whatever its code, or until the confirmation window ends.
     QCoro::Task<TxResult> waitForTx(QString hash);
+    // Query of the escrow contract; gives the reply's "data" member (null when absent).
     QCoro::Task<Json> smartQuery(Json message);
+    // The account's recent transactions, newest first, at most 30.
     QCoro::Task<QList<TxRecord>> history(QString address);
+
+
+    // GET base URL + path (+ query): the reply as a JSON object.
+    QCoro::Task<Json> get(QString path, std::optional<QueryParams> query = std::nullopt);
+
+    // Turns a complete HTTP reply into its JSON object, or throws ChainException.
+    // Pure: no network, usable on any bytes.
+    static Json decode(int status, const QByteArray &contentType, const QByteArray &body);
 
     // Removes one leading "failed to execute message; message index: N: ".
     static QString cleanLog(const QString &log);
@@ -61,13 +98,20 @@ public:
     void setPollInterval(std::chrono::milliseconds interval) { m_pollInterval = interval; }
     void setConfirmWindow(std::chrono::milliseconds window) { m_confirmWindow = window; }
 
-protected:
-    QCoro::Task<Json> get(QString path, std::optional<QueryParams> query = std::nullopt);
-    Json decode(QNetworkReply *reply, const QByteArray &body);
+    // The text of the failure after the confirmation window.
+    static QString notConfirmedText();
 
 private:
+    struct Exchange;
+
+    std::shared_ptr<Exchange> send(const QUrl &url, const QByteArray *postBody);
+    QCoro::Task<Json> exchange(QUrl url, std::optional<QByteArray> postBody);
+    QCoro::Task<Json> searchTxs(QString condition);
+
     QString m_baseUrl;
     QNetworkAccessManager *m_nam = nullptr;
+    bool m_closed = false;
+    QHash<QNetworkReply *, std::shared_ptr<Exchange>> m_inFlight;
     std::chrono::milliseconds m_timeout{12000};
     std::chrono::milliseconds m_pollInterval{1200};
     std::chrono::milliseconds m_confirmWindow{40000};

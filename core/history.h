@@ -4,6 +4,7 @@
 #include "json.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -30,10 +31,22 @@ struct TxRecord {
 
     bool isToken() const { return denom != QLatin1String("qelm"); }
 
+    // One transaction response of the node, seen from the address `me`. Never throws:
+    // members of the wrong type count as absent.
     static TxRecord fromJson(const Json &response, const QString &me);
 };
 
 // Sum of the "qelm" amounts of a coin list (not a list, or unparsable amounts, count 0).
 BigInt sumDenom(const Json &coins);
+
+// An integer of the chain written as decimal digits (a number is read as its decimal
+// text); none for anything else. The chain's integers have at most 78 digits (256 bits),
+// so longer texts are refused rather than converted at a cost that grows with their square.
+std::optional<BigInt> parseChainInteger(const QString &text);
+
+// The records of several lists of transaction responses (the "tx_responses" of the
+// history searches, in search order), one per txhash (a later list's record replaces
+// an earlier one), highest height first, at most 30.
+QList<TxRecord> mergeTxRecords(const QList<Json> &responseLists, const QString &me);
 
 } // namespace qelt

@@ -1,0 +1,478 @@
+#include "client.h"
+
+#include "amounts.h"
+#include "errors.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTimer>
+
+#include <QCoro/QCoroTimer>
+
+#include <coroutine>
+#include <limits>
+
+namespace qelt {
+
+// One request in flight: what the reply's signal handlers learn, read by the
+// coroutine that waits for it. Shared, so that the coroutine never needs the reply,
+// the network manager or the client to still exist when it resumes.
+struct CosmosClient::Exchange {
+    enum class Abort { none, timeout, oversize, closed };
+
+    QByteArray body;
+    int status = 0; // 0: no HTTP status line was received
+    QByteArray contentType;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QString errorString;
+    Abort aborted = Abort::none;
+    bool finished = false;
+    std::coroutine_handle<> waiter;
+
+    // The reply as JSON, or the failure it amounts to.
+    Json outcome() const;
+};
+
+namespace {
+
+const QString kUnexpected = QStringLiteral("Unexpected response from the node (HTTP %1).");
+const QString kClosedText = QStringLiteral("The connection to the node was closed.");
+const QString kTimeoutText = QStringLiteral("The node did not answer in time.");
+
+ChainException unexpectedReply(int status)
+{
+    return ChainException(kUnexpected.arg(status), status);
+}
+
+// The member of an object, nullptr when `obj` is not an object or lacks it.
+const Json *field(const Json &obj, const char *key)
+{
+    if (!obj.is_object())
+        return nullptr;
+    const auto it = obj.find(key);
+    return it == obj.end() ? nullptr : &*it;
+}
+
+// A member that the reply must hold as an object.
+const Json &requiredObject(const Json &obj, const char *key)
+{
+    const Json *value = field(obj, key);
+    if (!value || !value->is_object())
+        throw unexpectedReply(200);
+    return *value;
+}
+
+// An integer member written as a number or as decimal text; 0 when absent or null,
+// none when present but unreadable.
+std::optional<qint64> integerField(const Json &obj, const char *key)
+{
+    const Json *value = field(obj, key);
+    if (!value || value->is_null())
+        return 0;
+    if (!value->is_string() && !value->is_number_integer())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 n = jsonText(obj, key).toLongLong(&ok, 10);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+// An unsigned integer member written as text (or a number); 0 when absent or null.
+BigInt unsignedField(const Json &obj, const char *key)
+{
+    const Json *value = field(obj, key);
+    if (!value || value->is_null())
+        return 0;
+    const auto n = parseDecimal(jsonText(obj, key));
+    if (!n)
+        throw unexpectedReply(200);
+    return *n;
+}
+
+// The text encoding named by the charset parameter of a content type.
+std::optional<QStringConverter::Encoding> charsetOf(const QByteArray &contentType)
+{
+    const QList<QByteArray> parts = contentType.split(';');
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QByteArray param = parts[i].trimmed();
+        if (!param.toLower().startsWith("charset="))
+            continue;
+        QByteArray name = param.mid(8).trimmed();
+        if (name.size() >= 2 && name.startsWith('"') && name.endsWith('"'))
+            name = name.mid(1, name.size() - 2);
+        return QStringConverter::encodingForName(name.constData());
+    }
+    return std::nullopt;
+}
+
+// Resumes a coroutine from the event loop, never from inside the signal handler (or
+// the close() or destructor) that completed its exchange.
+void resumeLater(std::coroutine_handle<> handle)
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [handle] { handle.resume(); }, Qt::QueuedConnection);
+    else
+        handle.resume();
+}
+
+template<class E>
+struct ExchangeDone {
+    std::shared_ptr<E> exchange;
+    bool await_ready() const noexcept { return exchange->finished; }
+    void await_suspend(std::coroutine_handle<> handle) noexcept { exchange->waiter = handle; }
+    void await_resume() const noexcept {}
+};
+
+} // namespace
+
+Json CosmosClient::Exchange::outcome() const
+{
+    switch (aborted) {
+    case Abort::timeout:
+        throw TimeoutError(kTimeoutText);
+    case Abort::oversize:
+        throw unexpectedReply(status);
+    case Abort::closed:
+        throw TransportError(kClosedText);
+    case Abort::none:
+        break;
+    }
+    // The transfer timeout of the request aborts it as cancelled.
+    if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
+        throw TimeoutError(kTimeoutText);
+    // Connection and proxy errors: no usable reply, whatever arrived before.
+    if (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
+        throw TransportError(errorString);
+    if (status == 0)
+        throw TransportError(errorString.isEmpty() ? QStringLiteral("No HTTP reply from the node.") : errorString);
+    return CosmosClient::decode(status, contentType, body);
+}
+
+CosmosClient::CosmosClient(const QString &endpoint, QObject *parent)
+    : QObject(parent)
+    , m_baseUrl(endpoint.trimmed())
+    , m_nam(new QNetworkAccessManager(this))
+{
+    static const QRegularExpression trailingSlashes(QStringLiteral("/+$"));
+    m_baseUrl.remove(trailingSlashes);
+}
+
+CosmosClient::~CosmosClient()
+{
+    close();
+}
+
+void CosmosClient::close()
+{
+    m_closed = true;
+    // Aborting emits finished, whose handler removes the entry: iterate over a copy.
+    const auto inFlight = m_inFlight;
+    for (auto it = inFlight.cbegin(); it != inFlight.cend(); ++it) {
+        if (it.value()->aborted == Exchange::Abort::none)
+            it.value()->aborted = Exchange::Abort::closed;
+        it.key()->abort();
+    }
+    m_inFlight.clear();
+    if (m_nam) {
+        m_nam->clearConnectionCache();
+        m_nam->deleteLater();
+        m_nam = nullptr;
+    }
+}
+
+QString CosmosClient::notConfirmedText()
+{
+    return QStringLiteral("Sent, but not confirmed within 40s. It may still land; check your activity shortly.");
+}
+
+QString CosmosClient::cleanLog(const QString &log)
+{
+    static const QRegularExpression prefix(QStringLiteral("^failed to execute message; message index: [0-9]+: "));
+    QString out = log;
+    return out.remove(prefix);
+}
+
+Json CosmosClient::decode(int status, const QByteArray &contentType, const QByteArray &body)
+{
+    Json json = Json::object();
+    if (!body.isEmpty()) {
+        QStringDecoder decoder(charsetOf(contentType).value_or(QStringConverter::Utf8));
+        const QString text = decoder(body);
+        try {
+            json = Json::parse(text.toStdString(), nullptr, /*allow_exceptions=*/false);
+        } catch (const Json::exception &) {
+            json = Json(Json::value_t::discarded);
+        }
+        if (json.is_discarded())
+            throw unexpectedReply(status);
+    }
+    if (status == 200) {
+        // Every reply of the node is an object; anything else is not its shape.
+        if (!json.is_object())
+            throw unexpectedReply(status);
+        return json;
+    }
+    QString message = QStringLiteral("HTTP %1").arg(status);
+    if (const Json *m = field(json, "message"); m && (m->is_string() || m->is_number()))
+        message = jsonText(json, "message");
+    throw ChainException(message, status);
+}
+
+std::shared_ptr<CosmosClient::Exchange> CosmosClient::send(const QUrl &url, const QByteArray *postBody)
+{
+    auto ex = std::make_shared<Exchange>();
+
+    QNetworkRequest request(url);
+    request.setTransferTimeout(int(m_timeout.count()));
+    if (postBody)
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    QNetworkReply *reply = postBody ? m_nam->post(request, *postBody) : m_nam->get(request);
+    m_inFlight.insert(reply, ex);
+
+    const auto abortWith = [ex, reply](Exchange::Abort why) {
+        if (ex->aborted == Exchange::Abort::none)
+            ex->aborted = why;
+        reply->abort();
+    };
+
+    // The transfer timeout above only bounds silence; this bounds the whole exchange.
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, reply, [abortWith] { abortWith(Exchange::Abort::timeout); });
+    deadline->start(m_timeout);
+
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [ex, reply, abortWith] {
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (status.isValid())
+            ex->status = status.toInt();
+        bool ok = false;
+        const qint64 length = reply->rawHeader("Content-Length").trimmed().toLongLong(&ok);
+        if (ok && length > kMaxReplyBytes)
+            abortWith(Exchange::Abort::oversize);
+    });
+    // Drain the reply as it comes so that nothing beyond the limit is ever held.
+    connect(reply, &QIODevice::readyRead, reply, [ex, reply, abortWith] {
+        if (ex->aborted != Exchange::Abort::none)
+            return;
+        ex->body += reply->read(kMaxReplyBytes + 1 - ex->body.size());
+        if (ex->body.size() > kMaxReplyBytes)
+            abortWith(Exchange::Abort::oversize);
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, ex, reply] {
+        m_inFlight.remove(reply);
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (status.isValid())
+            ex->status = status.toInt();
+        ex->contentType = reply->rawHeader("Content-Type");
+        if (ex->aborted == Exchange::Abort::none) {
+            ex->body += reply->read(kMaxReplyBytes + 1 - ex->body.size());
+            if (ex->body.size() > kMaxReplyBytes)
+                ex->aborted = Exchange::Abort::oversize;
+        }
+        ex->error = reply->error();
+        ex->errorString = reply->errorString();
+        ex->finished = true;
+        reply->deleteLater();
+        if (ex->waiter)
+            resumeLater(std::exchange(ex->waiter, nullptr));
+    });
+    return ex;
+}
+
+QCoro::Task<Json> CosmosClient::exchange(QUrl url, std::optional<QByteArray> postBody)
+{
+    if (m_closed || !m_nam)
+        throw TransportError(kClosedText);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        throw TransportError(QStringLiteral("Not an HTTP address: %1").arg(url.toString()));
+
+    std::shared_ptr<Exchange> ex = send(url, postBody ? &*postBody : nullptr);
+    co_await ExchangeDone<Exchange>{ex};
+    // Only the exchange is read from here on: the client may be gone.
+    co_return ex->outcome();
+}
+
+QCoro::Task<Json> CosmosClient::get(QString path, std::optional<QueryParams> query)
+{
+    QUrl url(m_baseUrl + path);
+    if (query) {
+        QString text;
+        for (const auto &[key, value] : *query) {
+            if (!text.isEmpty())
+                text += QLatin1Char('&');
+            text += QString::fromLatin1(QUrl::toPercentEncoding(key)) + QLatin1Char('=')
+                  + QString::fromLatin1(QUrl::toPercentEncoding(value));
+        }
+        url.setQuery(text, QUrl::StrictMode);
+    }
+    return exchange(url, std::nullopt);
+}
+
+QCoro::Task<QString> CosmosClient::chainId()
+{
+    const Json reply = co_await get(QStringLiteral("/cosmos/base/tendermint/v1beta1/node_info"));
+    const Json *network = field(requiredObject(reply, "default_node_info"), "network");
+    if (!network || !network->is_string() || network->get_ref<const std::string &>().empty())
+        throw unexpectedReply(200);
+    co_return fromStd(network->get_ref<const std::string &>());
+}
+
+QCoro::Task<BigInt> CosmosClient::latestHeight()
+{
+    const Json reply = co_await get(QStringLiteral("/cosmos/base/tendermint/v1beta1/blocks/latest"));
+    const Json &header = requiredObject(requiredObject(reply, "block"), "header");
+    const auto height = parseDecimal(jsonText(header, "height"));
+    if (!height)
+        throw unexpectedReply(200);
+    co_return *height;
+}
+
+QCoro::Task<std::optional<AccountInfo>> CosmosClient::account(QString address)
+{
+    Json reply;
+    try {
+        reply = co_await get(QStringLiteral("/cosmos/auth/v1beta1/accounts/") + address);
+    } catch (const ChainException &e) {
+        if (e.statusCode() == 404)
+            co_return std::nullopt;
+        throw;
+    }
+    const Json &outer = requiredObject(reply, "account");
+    const Json *base = field(outer, "base_account");
+    if (!base || !base->is_object()) {
+        const Json *vesting = field(outer, "base_vesting_account");
+        base = vesting ? field(*vesting, "base_account") : nullptr;
+    }
+    if (!base || !base->is_object())
+        base = &outer;
+    co_return AccountInfo{unsignedField(*base, "account_number"), unsignedField(*base, "sequence")};
+}
+
+QCoro::Task<QMap<QString, BigInt>> CosmosClient::balances(QString address)
+{
+    const Json reply = co_await get(QStringLiteral("/cosmos/bank/v1beta1/balances/") + address,
+                                    QueryParams{{QStringLiteral("pagination.limit"), QStringLiteral("500")}});
+    QMap<QString, BigInt> out;
+    const Json *list = field(reply, "balances");
+    if (list && list->is_array()) {
+        for (const Json &coin : *list) {
+            if (!coin.is_object())
+                continue;
+            out.insert(jsonText(coin, "denom"), parseDecimal(jsonText(coin, "amount")).value_or(0));
+        }
+    }
+    co_return out;
+}
+
+QCoro::Task<QString> CosmosClient::broadcast(QByteArray txBytes)
+{
+    const Json body = {
+        {"tx_bytes", txBytes.toBase64().toStdString()},
+        {"mode", "BROADCAST_MODE_SYNC"},
+    };
+    const Json reply = co_await exchange(QUrl(m_baseUrl + QStringLiteral("/cosmos/tx/v1beta1/txs")),
+                                         QByteArray::fromStdString(body.dump()));
+    const Json &response = requiredObject(reply, "tx_response");
+    const auto code = integerField(response, "code");
+    if (!code)
+        throw unexpectedReply(200);
+    if (*code != 0) {
+        // An empty log would leave the user with an empty message: say the code instead.
+        QString rawLog = jsonText(response, "raw_log");
+        if (rawLog.isEmpty())
+            rawLog = QStringLiteral("code %1").arg(*code);
+        throw ChainException(cleanLog(rawLog));
+    }
+    const QString hash = jsonText(response, "txhash");
+    if (hash.isEmpty())
+        throw unexpectedReply(200);
+    co_return hash;
+}
+
+QCoro::Task<std::optional<TxResult>> CosmosClient::tx(QString hash)
+{
+    Json reply;
+    try {
+        reply = co_await get(QStringLiteral("/cosmos/tx/v1beta1/txs/") + hash);
+    } catch (const ChainException &e) {
+        if (e.statusCode() == 404 || e.message().contains(QLatin1String("not found")))
+            co_return std::nullopt;
+        throw;
+    }
+    const Json &response = requiredObject(reply, "tx_response");
+    const auto code = integerField(response, "code");
+    if (!code)
+        throw unexpectedReply(200);
+    co_return TxResult{*code, cleanLog(jsonText(response, "raw_log"))};
+}
+
+QCoro::Task<TxResult> CosmosClient::waitForTx(QString hash)
+{
+    const QPointer<CosmosClient> self(this);
+    const auto interval = m_pollInterval;
+    const qint64 window = m_confirmWindow.count();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < window) {
+        co_await QCoro::sleepFor(interval);
+        if (!self)
+            throw TransportError(kClosedText);
+        if (const std::optional<TxResult> result = co_await self->tx(hash))
+            co_return *result;
+    }
+    throw ChainException(notConfirmedText());
+}
+
+QCoro::Task<Json> CosmosClient::smartQuery(Json message)
+{
+    const std::string text = message.dump(-1, ' ', false, Json::error_handler_t::replace);
+    const QByteArray query = QByteArray::fromStdString(text).toBase64(QByteArray::Base64UrlEncoding);
+    const Json reply = co_await get(QStringLiteral("/cosmwasm/wasm/v1/contract/") + ChainConfig::escrowContract()
+                                    + QStringLiteral("/smart/") + QString::fromLatin1(query));
+    const Json *data = field(reply, "data");
+    co_return data ? *data : Json();
+}
+
+QCoro::Task<Json> CosmosClient::searchTxs(QString condition)
+{
+    return get(QStringLiteral("/cosmos/tx/v1beta1/txs"),
+               QueryParams{{QStringLiteral("query"), condition},
+                           {QStringLiteral("limit"), QStringLiteral("30")},
+                           {QStringLiteral("page"), QStringLiteral("1")},
+                           {QStringLiteral("order_by"), QStringLiteral("ORDER_BY_DESC")}});
+}
+
+QCoro::Task<QList<TxRecord>> CosmosClient::history(QString address)
+{
+    const QString quoted = QLatin1Char('\'') + address + QLatin1Char('\'');
+    // All four run at once; the two NFT searches are optional.
+    QCoro::Task<Json> bySender = searchTxs(QStringLiteral("message.sender=") + quoted);
+    QCoro::Task<Json> byRecipient = searchTxs(QStringLiteral("transfer.recipient=") + quoted);
+    QCoro::Task<Json> nftReceived = searchTxs(QStringLiteral("nft_sent.recipient=") + quoted);
+    QCoro::Task<Json> nftMinted = searchTxs(QStringLiteral("nft_minted.owner=") + quoted);
+
+    QList<Json> replies;
+    replies.append(co_await bySender);
+    replies.append(co_await byRecipient);
+    for (QCoro::Task<Json> *optional : {&nftReceived, &nftMinted}) {
+        try {
+            replies.append(co_await *optional);
+        } catch (const QeltError &) {
+            // A node without the NFT events still gives the bank history.
+        }
+    }
+
+    QList<Json> lists;
+    for (const Json &reply : replies) {
+        if (const Json *responses = field(reply, "tx_responses"))
+            lists.append(*responses);
+    }
+    co_return mergeTxRecords(lists, address);
+}
+
+} // namespace qelt
