@@ -2,6 +2,8 @@
 
 #include "bigint.h"
 #include "history.h"
+#include "identity.h" // identity and asset queries below
+#include "assets.h"
 #include "json.h"
 
 #include <QByteArray>
@@ -82,6 +84,19 @@ public:
     // The account's recent transactions, newest first, at most 30.
     QCoro::Task<QList<TxRecord>> history(QString address);
 
+    // ---- identity and assets module queries (identity_queries.cpp, assets_queries.cpp)
+    QCoro::Task<IdentityInfo> identity(QString address);
+    QCoro::Task<IdentityParams> identityParams();
+    // None unless the node says "found": true.
+    QCoro::Task<std::optional<Verifier>> verifier(QString address);
+    QCoro::Task<QList<Verifier>> verifiers();
+    QCoro::Task<AssetParams> assetParams();
+    QCoro::Task<QStringList> tokenDenomsBy(QString creator);
+    QCoro::Task<QList<NftClass>> classesBy(QString creator);
+    QCoro::Task<NftClass> classById(QString id);
+    QCoro::Task<QList<Nft>> nftsOwned(QString owner);
+    QCoro::Task<TokenInfo> token(QString denom, std::optional<BigInt> balance = std::nullopt);
+    // ---- end of identity and assets module queries
 
     // GET base URL + path (+ query): the reply as a JSON object.
     QCoro::Task<Json> get(QString path, std::optional<QueryParams> query = std::nullopt);
