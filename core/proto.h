@@ -57,5 +57,8 @@ public:
 // "truncated fixed64", "truncated field", "truncated fixed32" or
 // "unsupported wire type {type}".
 ProtoFields readProto(QByteArrayView bytes);
+// The fields would point into a temporary that is gone at the end of the statement:
+// keep the bytes in a variable first.
+ProtoFields readProto(QByteArray &&bytes) = delete;
 
 } // namespace qelt

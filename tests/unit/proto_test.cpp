@@ -122,22 +122,25 @@ TEST(ReadProto, ReadsEveryWireType)
 
     EXPECT_EQ(fields[5].varint, pow2(64) - 1);
 
-    EXPECT_TRUE(readProto(QByteArray()).isEmpty());
+    EXPECT_TRUE(readProto(QByteArrayView()).isEmpty());
 }
 
 TEST(ReadProto, AcceptsVarintsOfUpTo70Bits)
 {
     // Ten bytes with every group set: 2^70 - 1.
-    const ProtoFields f = readProto(hexBytes("08ffffffffffffffffff7f"));
+    const QByteArray all = hexBytes("08ffffffffffffffffff7f");
+    const ProtoFields f = readProto(all);
     ASSERT_EQ(f.size(), 1);
     EXPECT_EQ(f[0].varint, pow2(70) - 1);
     // A single bit in the last group: 2^63.
-    EXPECT_EQ(readProto(hexBytes("0880808080808080808001"))[0].varint, pow2(63));
+    const QByteArray top = hexBytes("0880808080808080808001");
+    EXPECT_EQ(readProto(top)[0].varint, pow2(63));
 }
 
 TEST(ReadProto, LooksUpFieldsByNumber)
 {
-    const ProtoFields f = readProto(hexBytes("0a01611001" "0a0162"));
+    const QByteArray input = hexBytes("0a01611001" "0a0162");
+    const ProtoFields f = readProto(input);
     ASSERT_TRUE(f.field(1));
     EXPECT_EQ(f.field(1)->string(), QStringLiteral("a"));
     const QList<ProtoField> ones = f.fields(1);
@@ -150,7 +153,8 @@ TEST(ReadProto, LooksUpFieldsByNumber)
 
 TEST(ReadProto, DecodesMalformedUtf8WithReplacementCharacters)
 {
-    const ProtoFields f = readProto(hexBytes("0a0361ff62"));
+    const QByteArray input = hexBytes("0a0361ff62");
+    const ProtoFields f = readProto(input);
     EXPECT_EQ(f[0].string(), QStringLiteral(u"a\uFFFDb"));
 }
 
@@ -200,7 +204,8 @@ TEST(ReadProto, RefusesMalformedInput)
     };
     for (const auto &c : cases) {
         try {
-            readProto(hexBytes(c.hex));
+            const QByteArray input = hexBytes(c.hex);
+            readProto(input);
             ADD_FAILURE() << c.hex << ": no error";
         } catch (const FormatError &e) {
             EXPECT_EQ(e.message(), QString::fromLatin1(c.message)) << c.hex;
