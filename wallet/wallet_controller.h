@@ -41,6 +41,7 @@
 #include "core/identity.h"
 #include "core/keys.h"
 #include "core/tx.h"
+#include "wallet/record_variants.h"
 
 #include <QList>
 #include <QMap>
@@ -246,7 +247,8 @@ private:
     void resetData();
     void startPolling();
     void stopPolling();
-    QCoro::Task<> loadMetadata(QList<QString> denoms, QList<QString> classIds);
+    QCoro::Task<> loadMetadata(std::shared_ptr<CosmosClient> client, QList<QString> denoms,
+                               QList<QString> classIds);
     QCoro::Task<QList<QString>> attestIndex();
     std::shared_ptr<CosmosClient> makeClient(const QString &endpoint) const;
     void notify() { Q_EMIT changed(); }
@@ -283,15 +285,5 @@ private:
     WalletConnectHandle *m_wc = nullptr;
     OriginalsHandle *m_originals = nullptr;
 };
-
-// JS-object forms of the records, as the list properties hold them.
-QVariantMap tokenInfoToVariant(const TokenInfo &token);
-QVariantMap nftToVariant(const Nft &nft);
-QVariantMap nftClassToVariant(const NftClass &nftClass);
-QVariantMap txRecordToVariant(const TxRecord &record);
-QVariantMap identityInfoToVariant(const IdentityInfo &info);
-QVariantMap identityParamsToVariant(const IdentityParams &params);
-QVariantMap verifierToVariant(const Verifier &verifier);
-QVariantMap identityDetailsToVariant(const IdentityDetails &details);
 
 } // namespace qelt

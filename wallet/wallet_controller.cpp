@@ -1,0 +1,871 @@
+#include "wallet/wallet_controller.h"
+
+#include "core/amounts.h"
+#include "core/client.h"
+#include "core/errors.h"
+#include "core/json.h"
+#include "core/secure.h"
+#include "platform/secure_store.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+
+#include <QCoro/QCoroTimer>
+
+#include <algorithm>
+#include <vector>
+
+namespace qelt {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kMnemonicKey = QStringLiteral("qelt.mnemonic");
+const QString kEndpointKey = QStringLiteral("qelt.endpoint");
+const QString kNativeDenom = QStringLiteral("qelm");
+
+// The failure's own text, as the store or the key derivation worded it.
+QString ownText(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const QeltError &e) {
+        return e.message();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("unknown error");
+}
+
+// The end of one of several queries started together: its value or its failure.
+template <class T>
+struct Settled {
+    std::optional<T> value;
+    std::exception_ptr error;
+
+    T take()
+    {
+        if (error)
+            std::rethrow_exception(error);
+        return std::move(*value);
+    }
+};
+
+// Waits for a query that is already running and keeps its failure instead of throwing,
+// so that queries started together are all awaited before any failure is acted on.
+template <class T>
+QCoro::Task<Settled<T>> settle(QCoro::Task<T> task)
+{
+    Settled<T> out;
+    try {
+        out.value = co_await std::move(task);
+    } catch (...) {
+        out.error = std::current_exception();
+    }
+    co_return out;
+}
+
+// Waits for every query of the list, then rethrows the first failure.
+template <class T>
+QCoro::Task<QList<T>> all(std::vector<QCoro::Task<Settled<T>>> tasks)
+{
+    std::vector<Settled<T>> ends;
+    for (auto &task : tasks)
+        ends.push_back(co_await std::move(task));
+    QList<T> values;
+    for (auto &end : ends)
+        values.append(end.take());
+    co_return values;
+}
+
+void sortBySymbol(QList<TokenInfo> &tokens)
+{
+    // QString's ordering compares UTF-16 code units: upper case before lower case.
+    std::stable_sort(tokens.begin(), tokens.end(),
+                     [](const TokenInfo &a, const TokenInfo &b) { return a.symbol < b.symbol; });
+}
+
+// Wipes a text that held a secret when the scope ends, also on failure.
+struct WipeOnExit {
+    QString &text;
+    ~WipeOnExit() { secureWipe(text); }
+};
+
+} // namespace
+
+// ---- describeError ------------------------------------------------------------------
+
+QString describeError(const std::exception &error, const QString &endpoint)
+{
+    if (const auto *e = dynamic_cast<const ChainException *>(&error))
+        return e->message();
+    if (const auto *e = dynamic_cast<const FormatError *>(&error))
+        return e->message();
+    if (dynamic_cast<const TimeoutError *>(&error))
+        return QStringLiteral("The node at %1 is not responding.").arg(endpoint);
+    if (dynamic_cast<const TransportError *>(&error))
+        return QStringLiteral("Can't reach the node at %1.").arg(endpoint);
+    if (const auto *e = dynamic_cast<const QeltError *>(&error))
+        return e->message();
+    return QString::fromUtf8(error.what());
+}
+
+QString describeError(std::exception_ptr error, const QString &endpoint)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return describeError(e, endpoint);
+    } catch (...) {
+    }
+    return QStringLiteral("unknown error");
+}
+
+// ---- construction and fields ----------------------------------------------------------
+
+WalletController::WalletController(SecureStore &storage, QObject *parent)
+    : QObject(parent)
+    , m_storage(storage)
+    , m_endpoint(ChainConfig::defaultEndpoint())
+{
+    m_client = makeClient(m_endpoint);
+}
+
+WalletController::~WalletController()
+{
+    if (m_client)
+        m_client->close();
+}
+
+std::shared_ptr<CosmosClient> WalletController::makeClient(const QString &endpoint) const
+{
+    // Coroutines that use a client hold a reference to it, so a replaced client lives
+    // until the last of them has ended; it is deleted from the event loop after that.
+    std::shared_ptr<CosmosClient> client(new CosmosClient(endpoint),
+                                         [](CosmosClient *c) { c->deleteLater(); });
+    if (m_clientSetup)
+        m_clientSetup(*client);
+    return client;
+}
+
+void WalletController::setClientSetup(std::function<void(CosmosClient &)> setup)
+{
+    m_clientSetup = std::move(setup);
+    if (m_clientSetup && m_client)
+        m_clientSetup(*m_client);
+}
+
+QString WalletController::address() const
+{
+    return m_key ? m_key->address() : QString();
+}
+
+std::optional<QString> WalletController::displayName() const
+{
+    return registeredName(m_identity, m_identityDetails);
+}
+
+std::optional<TokenInfo> WalletController::tokenFor(const QString &denom) const
+{
+    const auto it = m_tokenMeta.constFind(denom);
+    if (it == m_tokenMeta.cend())
+        return std::nullopt;
+    return *it;
+}
+
+bool WalletController::isIdentityAdmin() const
+{
+    return m_identityParams && !m_identityParams->authority.isEmpty() && m_key
+        && m_identityParams->authority == m_key->address();
+}
+
+bool WalletController::canVerifyPeople() const
+{
+    if (isIdentityAdmin())
+        return true;
+    return m_verifier && m_identity && m_identity->level == IdentityLevel::verified
+        && !m_identity->revoked;
+}
+
+BigInt WalletController::registerFee() const
+{
+    return m_identityParams ? m_identityParams->registerFee : BigInt(0);
+}
+
+TokenInfo WalletController::unknownToken(const QString &denom)
+{
+    TokenInfo token;
+    token.denom = denom;
+    token.name = denom;
+    token.symbol = denom.mid(denom.lastIndexOf(QLatin1Char('/')) + 1).toUpper();
+    token.decimals = 0;
+    return token;
+}
+
+QString WalletController::kIdentity(const QString &address)
+{
+    return QStringLiteral("qelt.identity.") + address;
+}
+
+QString WalletController::kAttestIndex(const QString &address)
+{
+    return QStringLiteral("qelt.attest.") + address;
+}
+
+QString WalletController::kAttestPage(const QString &address, const QString &hash)
+{
+    return QStringLiteral("qelt.attest.%1.%2").arg(address, hash);
+}
+
+// ---- lifecycle ------------------------------------------------------------------------
+
+QCoro::Task<> WalletController::init()
+{
+    const QPointer<WalletController> self(this);
+    std::exception_ptr failure;
+    try {
+        const std::optional<QString> saved = co_await m_storage.read(kEndpointKey);
+        if (!self)
+            co_return;
+        if (saved) {
+            m_endpoint = *saved;
+            m_client->close();
+            m_client = makeClient(m_endpoint);
+        }
+        // The document types join here when the signed-page store is part of the controller.
+        std::optional<QString> phrase = co_await m_storage.read(kMnemonicKey);
+        if (!self)
+            co_return;
+        if (phrase) {
+            WipeOnExit wipe{*phrase};
+            co_await unlock(*phrase);
+            if (!self)
+                co_return;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure)
+        m_error = QStringLiteral("Could not read secure storage: ") + ownText(failure);
+    m_status = m_key ? WalletStatus::ready : WalletStatus::empty;
+    notify();
+    if (m_key)
+        startPolling();
+}
+
+QCoro::Task<> WalletController::unlock(QString phrase)
+{
+    WipeOnExit wipe{phrase};
+    const QPointer<WalletController> self(this);
+    co_await QCoro::sleepFor(32ms);
+    if (!self)
+        co_return;
+    m_key = WalletKey::fromMnemonic(phrase);
+    m_identityDetails.reset();
+    const QString address = m_key->address();
+    try {
+        const std::optional<QString> stored = co_await m_storage.read(kIdentity(address));
+        if (!self || !stored)
+            co_return;
+        const Json json = Json::parse(stored->toStdString());
+        if (!json.is_object())
+            co_return;
+        if (m_key && m_key->address() == address)
+            m_identityDetails = IdentityDetails::fromJson(json);
+    } catch (...) {
+        // Details that cannot be read or decoded are as good as none.
+    }
+}
+
+QCoro::Task<> WalletController::saveWallet(QString phrase)
+{
+    WipeOnExit wipeGiven{phrase};
+    QString normalized = WalletKey::normalizeMnemonic(phrase);
+    WipeOnExit wipeNormalized{normalized};
+    if (!WalletKey::isValidMnemonic(normalized))
+        throw FormatError(
+            QStringLiteral("That recovery phrase is not valid. Check the words and their order."));
+
+    const QPointer<WalletController> self(this);
+    co_await unlock(normalized);
+    if (!self)
+        co_return;
+    co_await m_storage.write(kMnemonicKey, normalized);
+    if (!self)
+        co_return;
+    resetData();
+    m_status = WalletStatus::ready;
+    notify();
+    startPolling();
+}
+
+QCoro::Task<> WalletController::removeWallet()
+{
+    const QPointer<WalletController> self(this);
+    stopPolling();
+    std::exception_ptr failure;
+    try {
+        if (m_wc && m_wc->isStarted())
+            co_await m_wc->disconnectAll();
+        if (!self)
+            co_return;
+        co_await m_storage.remove(kMnemonicKey);
+        if (!self)
+            co_return;
+        if (m_key) {
+            const QString address = m_key->address();
+            co_await m_storage.remove(kIdentity(address));
+            if (!self)
+                co_return;
+            const QList<QString> hashes = co_await attestIndex();
+            if (!self)
+                co_return;
+            for (const QString &hash : hashes) {
+                co_await m_storage.remove(kAttestPage(address, hash));
+                if (!self)
+                    co_return;
+                if (m_originals) {
+                    try {
+                        co_await m_originals->remove(address, hash);
+                    } catch (...) {
+                        // A sealed original that cannot be deleted does not stop the removal.
+                    }
+                    if (!self)
+                        co_return;
+                }
+            }
+            co_await m_storage.remove(kAttestIndex(address));
+            if (!self)
+                co_return;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        // The wallet stays as it was, and so does its refresh.
+        if (m_key)
+            startPolling();
+        std::rethrow_exception(failure);
+    }
+    m_key.reset();
+    m_identityDetails.reset();
+    resetData();
+    m_status = WalletStatus::empty;
+    notify();
+}
+
+void WalletController::resetData()
+{
+    m_balance.reset();
+    m_tokens = {};
+    m_nfts = {};
+    m_history = {};
+    m_nftClasses = {};
+    m_identity.reset();
+    m_identityParams.reset();
+    m_verifier.reset();
+    m_loaded = false;
+    m_error.reset();
+}
+
+QCoro::Task<std::optional<QString>> WalletController::readMnemonic()
+{
+    return m_storage.read(kMnemonicKey);
+}
+
+QCoro::Task<QList<QString>> WalletController::attestIndex()
+{
+    QList<QString> hashes;
+    if (!m_key)
+        co_return hashes;
+    const std::optional<QString> stored = co_await m_storage.read(kAttestIndex(m_key->address()));
+    if (!stored)
+        co_return hashes;
+    try {
+        const Json json = Json::parse(stored->toStdString());
+        if (!json.is_array())
+            co_return hashes;
+        for (const Json &item : json) {
+            if (!item.is_string())
+                co_return QList<QString>();
+            hashes.append(fromStd(item.get<std::string>()));
+        }
+    } catch (...) {
+        co_return QList<QString>();
+    }
+    co_return hashes;
+}
+
+// ---- polling and refresh ------------------------------------------------------------
+
+void WalletController::startPolling()
+{
+    stopPolling();
+    m_pollTimer = new QTimer(this);
+    m_pollTimer->setInterval(m_pollInterval);
+    connect(m_pollTimer, &QTimer::timeout, this, [this] { refresh(); });
+    m_pollTimer->start();
+    refresh();
+}
+
+void WalletController::stopPolling()
+{
+    delete m_pollTimer;
+    m_pollTimer = nullptr;
+}
+
+QCoro::Task<> WalletController::refresh()
+{
+    if (!m_key || m_refreshing)
+        co_return;
+    m_refreshing = true;
+    const QString address = m_key->address();
+    const std::shared_ptr<CosmosClient> client = m_client;
+    const QPointer<WalletController> self(this);
+    // Results belong to the wallet and the node of the moment the refresh began; a
+    // removed or replaced wallet, or a node switched meanwhile, gets none of them.
+    const auto current = [&] {
+        return self && self->m_key && self->m_key->address() == address && self->m_client == client;
+    };
+    try {
+        if (!m_chainId) {
+            const QString id = co_await client->chainId();
+            if (!self)
+                co_return;
+            if (current())
+                m_chainId = id;
+        }
+        if (m_wc && !m_wc->isStarted())
+            m_wc->start();
+
+        auto balancesTask = settle(client->balances(address));
+        auto historyTask = settle(client->history(address));
+        auto nftsTask = settle(client->nftsOwned(address));
+        auto identityTask = settle(client->identity(address));
+        auto paramsTask = settle(client->identityParams());
+        auto verifierTask = settle(client->verifier(address));
+        auto balances = co_await std::move(balancesTask);
+        auto history = co_await std::move(historyTask);
+        auto nfts = co_await std::move(nftsTask);
+        auto identity = co_await std::move(identityTask);
+        auto params = co_await std::move(paramsTask);
+        auto verifier = co_await std::move(verifierTask);
+        if (!self)
+            co_return;
+        if (!current()) {
+            m_refreshing = false;
+            notify();
+            co_return;
+        }
+        const QMap<QString, BigInt> amounts = balances.take();
+        QList<TxRecord> records = history.take();
+        const QList<Nft> owned = nfts.error ? QList<Nft>() : *nfts.value;
+
+        QList<QString> denoms;
+        for (auto it = amounts.cbegin(); it != amounts.cend(); ++it) {
+            if (isAssetDenom(it.key()))
+                denoms.append(it.key());
+        }
+        QList<QString> classIds;
+        for (const Nft &nft : owned)
+            classIds.append(nft.classId);
+        co_await loadMetadata(client, denoms, classIds);
+        if (!self)
+            co_return;
+        if (!current()) {
+            m_refreshing = false;
+            notify();
+            co_return;
+        }
+
+        m_balance = amounts.value(kNativeDenom, BigInt(0));
+        QList<TokenInfo> tokens;
+        for (auto it = amounts.cbegin(); it != amounts.cend(); ++it) {
+            if (!isAssetDenom(it.key()) || it.value() <= 0)
+                continue;
+            const auto cached = m_tokenMeta.constFind(it.key());
+            const TokenInfo info = cached != m_tokenMeta.cend() ? *cached : unknownToken(it.key());
+            tokens.append(info.withBalance(it.value()));
+        }
+        sortBySymbol(tokens);
+        m_tokens = tokens;
+        m_nfts = owned;
+        QMap<QString, NftClass> classes;
+        for (const Nft &nft : owned) {
+            const auto cached = m_classMeta.constFind(nft.classId);
+            if (cached != m_classMeta.cend())
+                classes.insert(nft.classId, *cached);
+        }
+        m_nftClasses = classes;
+        m_history = records;
+        m_identity = identity.error ? std::nullopt : identity.value;
+        if (!params.error)
+            m_identityParams = params.value;
+        m_verifier = verifier.error ? std::nullopt : *verifier.value;
+        m_loaded = true;
+        m_online = true;
+        m_error.reset();
+        m_refreshing = false;
+        notify();
+    } catch (...) {
+        if (!self)
+            co_return;
+        if (current()) {
+            m_online = false;
+            m_error = describeError(std::current_exception(), m_endpoint);
+        }
+        m_refreshing = false;
+        notify();
+    }
+}
+
+QCoro::Task<> WalletController::reload()
+{
+    m_tokenMeta.clear();
+    m_classMeta.clear();
+    co_await refresh();
+}
+
+QCoro::Task<> WalletController::loadMetadata(std::shared_ptr<CosmosClient> client,
+                                             QList<QString> denoms, QList<QString> classIds)
+{
+    QList<QString> wantedDenoms;
+    for (const QString &denom : denoms) {
+        if (!m_tokenMeta.contains(denom) && !wantedDenoms.contains(denom))
+            wantedDenoms.append(denom);
+    }
+    QList<QString> wantedClasses;
+    for (const QString &id : classIds) {
+        if (!m_classMeta.contains(id) && !wantedClasses.contains(id))
+            wantedClasses.append(id);
+    }
+
+    std::vector<QCoro::Task<Settled<TokenInfo>>> tokenTasks;
+    for (const QString &denom : wantedDenoms)
+        tokenTasks.push_back(settle(client->token(denom)));
+    std::vector<QCoro::Task<Settled<NftClass>>> classTasks;
+    for (const QString &id : wantedClasses)
+        classTasks.push_back(settle(client->classById(id)));
+
+    std::vector<Settled<TokenInfo>> tokens;
+    for (auto &task : tokenTasks)
+        tokens.push_back(co_await std::move(task));
+    std::vector<Settled<NftClass>> classes;
+    for (auto &task : classTasks)
+        classes.push_back(co_await std::move(task));
+
+    // A failed lookup stays uncached and is tried again on the next refresh.
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (!tokens[i].error)
+            m_tokenMeta.insert(wantedDenoms[qsizetype(i)], *tokens[i].value);
+    }
+    for (std::size_t i = 0; i < classes.size(); ++i) {
+        if (!classes[i].error)
+            m_classMeta.insert(wantedClasses[qsizetype(i)], *classes[i].value);
+    }
+}
+
+QCoro::Task<AssetsOverview> WalletController::loadAssets()
+{
+    if (!m_key)
+        throw StateError(QStringLiteral("No wallet is open."));
+    const QString address = m_key->address();
+    const std::shared_ptr<CosmosClient> client = m_client;
+
+    auto paramsTask = settle(client->assetParams());
+    auto classesTask = settle(client->classesBy(address));
+    auto nftsTask = settle(client->nftsOwned(address));
+    auto createdTask = settle(client->tokenDenomsBy(address));
+    auto balancesTask = settle(client->balances(address));
+    auto params = co_await std::move(paramsTask);
+    auto classes = co_await std::move(classesTask);
+    auto nfts = co_await std::move(nftsTask);
+    auto created = co_await std::move(createdTask);
+    auto balances = co_await std::move(balancesTask);
+
+    AssetsOverview overview;
+    overview.params = params.take();
+    overview.classes = classes.take();
+    overview.nfts = nfts.take();
+    const QStringList createdDenoms = created.take();
+    const QMap<QString, BigInt> amounts = balances.take();
+
+    QList<QString> denoms;
+    for (const QString &denom : createdDenoms) {
+        if (!denoms.contains(denom))
+            denoms.append(denom);
+    }
+    for (auto it = amounts.cbegin(); it != amounts.cend(); ++it) {
+        if (isAssetDenom(it.key()) && !denoms.contains(it.key()))
+            denoms.append(it.key());
+    }
+
+    std::vector<QCoro::Task<Settled<TokenInfo>>> tokenTasks;
+    for (const QString &denom : denoms) {
+        const auto held = amounts.constFind(denom);
+        tokenTasks.push_back(settle(client->token(
+            denom, held != amounts.cend() ? std::optional<BigInt>(*held) : std::nullopt)));
+    }
+    QList<TokenInfo> tokens = co_await all(std::move(tokenTasks));
+    sortBySymbol(tokens);
+    overview.tokens = tokens;
+    overview.nativeBalance = amounts.value(kNativeDenom, BigInt(0));
+    co_return overview;
+}
+
+// ---- submission -----------------------------------------------------------------------
+
+QCoro::Task<QString> WalletController::submit(QList<EncodedMsg> messages, StageCallback onStage,
+                                              quint64 gasLimit, QString memo)
+{
+    if (!m_key)
+        throw StateError(QStringLiteral("No wallet is open."));
+    const WalletKey key = *m_key;
+    const std::shared_ptr<CosmosClient> client = m_client;
+    const QPointer<WalletController> self(this);
+
+    if (onStage)
+        onStage(SendStage::signing);
+    QString chainId;
+    if (m_chainId) {
+        chainId = *m_chainId;
+    } else {
+        chainId = co_await client->chainId();
+        if (self && self->m_client == client)
+            self->m_chainId = chainId;
+    }
+    const std::optional<AccountInfo> account = co_await client->account(key.address());
+    if (!account)
+        throw ChainException(QStringLiteral("This wallet has no Qelt yet. Receive some first."));
+
+    TxArgs args;
+    args.accountNumber = account->accountNumber;
+    args.chainId = chainId;
+    args.gasLimit = gasLimit;
+    args.memo = memo;
+    args.messages = messages;
+    args.sequence = account->sequence;
+    const SignedTx tx = buildTx(args, key);
+
+    if (onStage)
+        onStage(SendStage::broadcasting);
+    const QString hash = co_await client->broadcast(tx.txBytes);
+    if (onStage)
+        onStage(SendStage::confirming);
+    const TxResult result = co_await client->waitForTx(hash);
+    if (self)
+        self->refresh();
+    if (result.code == 0)
+        co_return hash;
+    throw ChainException(result.log);
+}
+
+// ---- node -----------------------------------------------------------------------------
+
+QCoro::Task<> WalletController::setEndpoint(QString url)
+{
+    QString endpoint = url.trimmed();
+    while (endpoint.endsWith(QLatin1Char('/')))
+        endpoint.chop(1);
+    m_endpoint = endpoint;
+    m_client->close();
+    m_client = makeClient(m_endpoint);
+    m_chainId.reset();
+
+    const QPointer<WalletController> self(this);
+    co_await m_storage.write(kEndpointKey, endpoint);
+    if (!self)
+        co_return;
+    notify();
+    co_await refresh();
+}
+
+QCoro::Task<QString> WalletController::testEndpoint(QString url)
+{
+    const std::shared_ptr<CosmosClient> probe = makeClient(url);
+    std::exception_ptr failure;
+    QString description;
+    try {
+        const QString id = co_await probe->chainId();
+        const BigInt height = co_await probe->latestHeight();
+        description = QStringLiteral("%1, block %2").arg(id, toDecimal(height));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    probe->close();
+    if (failure)
+        throw ChainException(describeError(failure, url));
+    co_return description;
+}
+
+// ---- QML entry points -----------------------------------------------------------------
+
+void WalletController::startInit()
+{
+    QCoro::connect(init(), this, [this] { Q_EMIT initFinished(); });
+}
+
+namespace {
+
+// Runs an operation that may fail and hands "" or the worded failure to `done`.
+QCoro::Task<> reportVoid(QPointer<WalletController> self, QCoro::Task<> task,
+                         std::function<void(WalletController &, const QString &)> done)
+{
+    QString error;
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        error = describeError(std::current_exception(), self ? self->endpoint() : QString());
+    }
+    if (self)
+        done(*self, error);
+}
+
+} // namespace
+
+void WalletController::startSaveWallet(const QString &phrase)
+{
+    reportVoid(this, saveWallet(phrase),
+               [](WalletController &c, const QString &e) { Q_EMIT c.saveWalletFinished(e); });
+}
+
+void WalletController::startRemoveWallet()
+{
+    reportVoid(this, removeWallet(),
+               [](WalletController &c, const QString &e) { Q_EMIT c.removeWalletFinished(e); });
+}
+
+void WalletController::startSetEndpoint(const QString &url)
+{
+    reportVoid(this, setEndpoint(url),
+               [](WalletController &c, const QString &e) { Q_EMIT c.setEndpointFinished(e); });
+}
+
+void WalletController::startReload()
+{
+    QCoro::connect(reload(), this, [this] { Q_EMIT reloadFinished(); });
+}
+
+void WalletController::startReadMnemonic()
+{
+    [](QPointer<WalletController> self) -> QCoro::Task<> {
+        std::optional<QString> phrase;
+        QString error;
+        try {
+            phrase = co_await self->readMnemonic();
+        } catch (...) {
+            error = describeError(std::current_exception(), QString());
+        }
+        if (self)
+            Q_EMIT self->readMnemonicFinished(phrase.value_or(QString()), error);
+        if (phrase)
+            secureWipe(*phrase);
+    }(this);
+}
+
+void WalletController::startTestEndpoint(const QString &url)
+{
+    [](QPointer<WalletController> self, QString url) -> QCoro::Task<> {
+        QString text;
+        bool ok = true;
+        try {
+            text = co_await self->testEndpoint(url);
+        } catch (...) {
+            ok = false;
+            text = describeError(std::current_exception(), url);
+        }
+        if (self)
+            Q_EMIT self->testEndpointFinished(ok, text);
+    }(this, url);
+}
+
+QVariant WalletController::tokenInfo(const QString &denom) const
+{
+    const std::optional<TokenInfo> token = tokenFor(denom);
+    return token ? QVariant(tokenInfoToVariant(*token)) : QVariant::fromValue(nullptr);
+}
+
+// ---- QML forms of the fields --------------------------------------------------------
+
+QString WalletController::statusName() const
+{
+    switch (m_status) {
+    case WalletStatus::empty: return QStringLiteral("empty");
+    case WalletStatus::ready: return QStringLiteral("ready");
+    case WalletStatus::loading: break;
+    }
+    return QStringLiteral("loading");
+}
+
+QString WalletController::balanceText() const
+{
+    return m_balance ? toDecimal(*m_balance) : QString();
+}
+
+QString WalletController::registerFeeText() const
+{
+    return toDecimal(registerFee());
+}
+
+QVariantList WalletController::tokensVariant() const
+{
+    QVariantList list;
+    for (const TokenInfo &token : m_tokens)
+        list.append(tokenInfoToVariant(token));
+    return list;
+}
+
+QVariantList WalletController::nftsVariant() const
+{
+    QVariantList list;
+    for (const Nft &nft : m_nfts)
+        list.append(nftToVariant(nft));
+    return list;
+}
+
+QVariantMap WalletController::nftClassesVariant() const
+{
+    QVariantMap map;
+    for (auto it = m_nftClasses.cbegin(); it != m_nftClasses.cend(); ++it)
+        map.insert(it.key(), nftClassToVariant(it.value()));
+    return map;
+}
+
+QVariantList WalletController::historyVariant() const
+{
+    QVariantList list;
+    for (const TxRecord &record : m_history)
+        list.append(txRecordToVariant(record));
+    return list;
+}
+
+QVariant WalletController::identityVariant() const
+{
+    return m_identity ? QVariant(identityInfoToVariant(*m_identity)) : QVariant::fromValue(nullptr);
+}
+
+QVariant WalletController::identityParamsVariant() const
+{
+    return m_identityParams ? QVariant(identityParamsToVariant(*m_identityParams))
+                            : QVariant::fromValue(nullptr);
+}
+
+QVariant WalletController::verifierVariant() const
+{
+    return m_verifier ? QVariant(verifierToVariant(*m_verifier)) : QVariant::fromValue(nullptr);
+}
+
+QVariant WalletController::identityDetailsVariant() const
+{
+    return m_identityDetails ? QVariant(identityDetailsToVariant(*m_identityDetails))
+                             : QVariant::fromValue(nullptr);
+}
+
+} // namespace qelt
