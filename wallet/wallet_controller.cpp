@@ -14,6 +14,7 @@
 #include <QCoro/QCoroTimer>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace qelt {
@@ -134,11 +135,8 @@ WalletController::WalletController(SecureStore &storage, QObject *parent)
     m_client = makeClient(m_endpoint);
 }
 
-WalletController::~WalletController()
-{
-    if (m_client)
-        m_client->close();
-}
+// Coroutines still waiting hold their own reference to the client and end by themselves.
+WalletController::~WalletController() = default;
 
 std::shared_ptr<CosmosClient> WalletController::makeClient(const QString &endpoint) const
 {
@@ -232,8 +230,7 @@ QCoro::Task<> WalletController::init()
             co_return;
         if (saved) {
             m_endpoint = *saved;
-            m_client->close();
-            m_client = makeClient(m_endpoint);
+            std::exchange(m_client, makeClient(m_endpoint))->close();
         }
         // The document types join here when the signed-page store is part of the controller.
         std::optional<QString> phrase = co_await m_storage.read(kMnemonicKey);
@@ -675,9 +672,10 @@ QCoro::Task<> WalletController::setEndpoint(QString url)
     while (endpoint.endsWith(QLatin1Char('/')))
         endpoint.chop(1);
     m_endpoint = endpoint;
-    m_client->close();
-    m_client = makeClient(m_endpoint);
     m_chainId.reset();
+    // Closing ends the old client's requests at once, so a refresh that waits on them
+    // already finds the new client in place and drops what it got.
+    std::exchange(m_client, makeClient(m_endpoint))->close();
 
     const QPointer<WalletController> self(this);
     co_await m_storage.write(kEndpointKey, endpoint);
