@@ -1,0 +1,64 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Qelt
+
+// The application frame: the stack of screens with the root switch at its base, and
+// the overlay above it that holds the toasts.
+Item {
+    id: app
+    objectName: "qeltApp"
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.background
+    }
+
+    StackView {
+        id: stack
+        objectName: "stack"
+        anchors.fill: parent
+        focus: true
+        initialItem: Root {
+            objectName: "rootSwitch"
+        }
+        onDepthChanged: Navigation.setDepth(stack.depth)
+
+        pushEnter: Transition {
+            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.pageMs; easing.type: Easing.OutCubic }
+            NumberAnimation { property: "scale"; from: 0.94; to: 1; duration: Theme.pageMs; easing.type: Easing.OutCubic }
+        }
+        pushExit: Transition {
+            NumberAnimation { property: "opacity"; from: 1; to: 0; duration: Theme.pageMs; easing.type: Easing.OutCubic }
+            NumberAnimation { property: "scale"; from: 1; to: 1.04; duration: Theme.pageMs; easing.type: Easing.OutCubic }
+        }
+        popEnter: Transition {
+            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.pageMs; easing.type: Easing.OutCubic }
+            NumberAnimation { property: "scale"; from: 1.04; to: 1; duration: Theme.pageMs; easing.type: Easing.OutCubic }
+        }
+        popExit: Transition {
+            NumberAnimation { property: "opacity"; from: 1; to: 0; duration: Theme.pageMs; easing.type: Easing.OutCubic }
+            NumberAnimation { property: "scale"; from: 1; to: 0.94; duration: Theme.pageMs; easing.type: Easing.OutCubic }
+        }
+    }
+
+    Connections {
+        target: Navigation
+        function onPushRequested(screen: string, properties: var) {
+            stack.push(Qt.resolvedUrl(screen + ".qml"), properties)
+        }
+        function onPopRequested() {
+            if (stack.depth > 1)
+                stack.pop()
+        }
+        function onPopToRootRequested() {
+            if (stack.depth > 1)
+                stack.pop(null)
+        }
+    }
+
+    // Overlay: toasts float above every screen.
+    ToastHost {
+        objectName: "toastHost"
+        z: 100
+    }
+}

@@ -1,0 +1,67 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Qelt
+
+// The root switch: the splash while the wallet loads, onboarding without a wallet, home
+// with one. Each change cross-fades over 450 ms; the same status again changes nothing.
+Item {
+    id: root
+
+    // Identity of the child the status asks for.
+    readonly property string wanted: Wallet.status === "ready" ? "home"
+                                   : Wallet.status === "empty" ? "onboarding" : "splash"
+    // Identity of the child shown (or fading in).
+    property string shown: ""
+
+    function componentFor(name: string): Component {
+        return name === "home" ? homeComponent : name === "onboarding" ? onboardingComponent : splashComponent
+    }
+
+    function follow() {
+        if (root.wanted === root.shown)
+            return
+        const leavingHome = root.shown === "home"
+        root.shown = root.wanted
+        if (switcher.depth === 0)
+            switcher.push(root.componentFor(root.wanted), {}, StackView.Immediate)
+        else
+            switcher.replace(null, root.componentFor(root.wanted))
+        // Whatever was open above home belonged to the wallet that has gone.
+        if (leavingHome && root.wanted === "onboarding")
+            Navigation.popToRoot()
+    }
+
+    onWantedChanged: root.follow()
+    Component.onCompleted: root.follow()
+
+    StackView {
+        id: switcher
+        objectName: "rootSwitcher"
+        anchors.fill: parent
+        replaceEnter: Transition {
+            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.rootFadeMs; easing.type: Easing.InOutQuad }
+        }
+        replaceExit: Transition {
+            NumberAnimation { property: "opacity"; from: 1; to: 0; duration: Theme.rootFadeMs; easing.type: Easing.InOutQuad }
+        }
+    }
+
+    Component {
+        id: splashComponent
+        Splash {
+            objectName: "splash"
+        }
+    }
+    Component {
+        id: onboardingComponent
+        OnboardingScreen {
+            objectName: "onboarding"
+        }
+    }
+    Component {
+        id: homeComponent
+        ReadyScreen {
+            objectName: "home"
+        }
+    }
+}

@@ -1,0 +1,68 @@
+pragma Singleton
+import QtQuick
+
+// The visual theme: palette, the three text styles and the sizes of the components.
+QtObject {
+    // Palette
+    readonly property color background: "#09090B"
+    readonly property color surface: "#141417"
+    readonly property color raised: "#1D1D22"
+    readonly property color border: "#27272E"
+    readonly property color muted: "#8F8F9A"
+    readonly property color accent: "#E11937"
+    readonly property color accentDark: "#8C0A1E"
+    readonly property color accentLight: "#F0284A"
+    readonly property color success: "#3DDC97"
+    readonly property color warning: "#FFB547"
+    readonly property color error: "#FF6B6B"
+    readonly property color info: "#6CB4FF"
+    readonly property color white: "#FFFFFF"
+    readonly property color selection: Qt.rgba(225 / 255, 25 / 255, 55 / 255, 0.35)
+
+    // Font families
+    readonly property string displayFamily: "Outfit"
+    readonly property string bodyFamily: "Plus Jakarta Sans"
+    readonly property string monoFamily: "JetBrains Mono"
+
+    // Titles and amounts.
+    function display(size: real, weight: int): font {
+        return Qt.font({
+            family: displayFamily,
+            pixelSize: size,
+            weight: weight > 0 ? weight : 700,
+            letterSpacing: -0.4
+        })
+    }
+    // Running text and buttons.
+    function body(size: real, weight: int): font {
+        return Qt.font({
+            family: bodyFamily,
+            pixelSize: size,
+            weight: weight > 0 ? weight : 500
+        })
+    }
+    // Addresses, hashes and identifiers.
+    function mono(size: real): font {
+        return Qt.font({
+            family: monoFamily,
+            pixelSize: size,
+            weight: 500
+        })
+    }
+
+    // Components
+    readonly property real buttonHeight: 58
+    readonly property real buttonRadius: 18
+    readonly property real outlineWidth: 1.5
+    readonly property real fieldRadius: 16
+    readonly property real toastRadius: 16
+    readonly property real dialogRadius: 24
+    readonly property real sheetRadius: 28
+    readonly property real checkRadius: 6
+    readonly property real appBarHeight: 56
+
+    // Motion
+    readonly property int themeChangeMs: 200
+    readonly property int rootFadeMs: 450
+    readonly property int pageMs: 300
+}

@@ -1,0 +1,119 @@
+#include "app/qelt_app.h"
+
+#include "app/endpoint_override_store.h"
+#include "core/errors.h"
+#include "elements/navigation.h"
+#include "elements/toasts.h"
+#include "elements/wallet_scope.h"
+#include "platform/secure_store.h"
+#include "wallet/wallet_controller.h"
+
+#include <QDirIterator>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickView>
+
+namespace qelt {
+
+RunOptions parseRunOptions(const QStringList &arguments)
+{
+    RunOptions options;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &arg = arguments[i];
+        auto value = [&](const QString &name) -> std::optional<QString> {
+            if (arg == name && i + 1 < arguments.size())
+                return arguments[++i];
+            if (arg.startsWith(name + QLatin1Char('=')))
+                return arg.mid(name.size() + 1);
+            return std::nullopt;
+        };
+        if (auto endpoint = value(QStringLiteral("--endpoint")))
+            options.endpoint = endpoint->trimmed();
+        else if (auto profile = value(QStringLiteral("--profile")))
+            options.profile = profile->trimmed();
+    }
+    if (options.endpoint && options.endpoint->isEmpty())
+        options.endpoint.reset();
+    return options;
+}
+
+void loadFonts()
+{
+    static const bool loaded = [] {
+        QDirIterator it(QStringLiteral(":/qelt/fonts"), {QStringLiteral("*.ttf")});
+        while (it.hasNext())
+            QFontDatabase::addApplicationFont(it.next());
+        QFont font(QStringLiteral("Plus Jakarta Sans"));
+        font.setPixelSize(14);
+        font.setWeight(QFont::Medium);
+        QGuiApplication::setFont(font);
+        return true;
+    }();
+    Q_UNUSED(loaded);
+}
+
+QString QeltApp::rootUrl()
+{
+    return QStringLiteral("qrc:/qt/qml/Qelt/QeltApp.qml");
+}
+
+QeltApp::QeltApp(QQuickView &view, const QStringList &arguments, const PlatformServices &services)
+    : m_view(view)
+{
+    if (!services.secureStore)
+        throw StateError(QStringLiteral("The app needs a secure store."));
+    loadFonts();
+
+    const RunOptions options = parseRunOptions(arguments);
+    SecureStore *store = services.secureStore;
+    if (options.endpoint) {
+        m_endpointOverride = std::make_unique<EndpointOverrideStore>(*store, *options.endpoint);
+        store = m_endpointOverride.get();
+    }
+    PlatformServices appServices = services;
+    appServices.secureStore = store;
+
+    m_controller = std::make_unique<WalletController>(*store);
+    m_controller->init();
+    m_toasts = std::make_unique<Toasts>(services.clipboard);
+    m_navigation = std::make_unique<Navigation>();
+    m_scope = std::make_unique<WalletScope>(*m_controller, appServices, *m_toasts, *m_navigation);
+
+    QQmlEngine &engine = *view.engine();
+    m_scope->install(engine);
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setSource(QUrl(rootUrl()));
+}
+
+QeltApp::~QeltApp()
+{
+    // The QML goes first: its bindings read the objects below.
+    m_view.setSource(QUrl());
+    m_view.engine()->clearComponentCache();
+}
+
+WalletController &QeltApp::controller() const
+{
+    return *m_controller;
+}
+
+Toasts &QeltApp::toasts() const
+{
+    return *m_toasts;
+}
+
+Navigation &QeltApp::navigation() const
+{
+    return *m_navigation;
+}
+
+std::unique_ptr<QeltApp> startApp(QQuickView &view, const QStringList &arguments,
+                                  const PlatformServices &services)
+{
+    return std::make_unique<QeltApp>(view, arguments, services);
+}
+
+} // namespace qelt

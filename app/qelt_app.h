@@ -1,0 +1,72 @@
+#pragma once
+
+#include "app/app_export.h"
+#include "platform/platform_services.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class QQuickView;
+
+namespace qelt {
+
+class Navigation;
+class Toasts;
+class WalletController;
+class WalletScope;
+class SecureStore;
+
+// Development options of a run, from the command line.
+struct RunOptions {
+    // --endpoint URL: the node for this run, not stored.
+    std::optional<QString> endpoint;
+    // --profile NAME: a separate namespace in the keychain.
+    QString profile;
+};
+
+// Reads --endpoint URL and --profile NAME (also as --name=value); other arguments are
+// left to the features that take them (wc: links).
+QELT_APP_EXPORT RunOptions parseRunOptions(const QStringList &arguments);
+
+// The running application inside a window: the one WalletController, the scope that
+// QML reaches it through, and the root QML (QeltApp.qml) loaded into the view.
+// Destroy it before the view.
+class QELT_APP_EXPORT QeltApp {
+public:
+    QeltApp(QQuickView &view, const QStringList &arguments, const PlatformServices &services);
+    ~QeltApp();
+    QeltApp(const QeltApp &) = delete;
+    QeltApp &operator=(const QeltApp &) = delete;
+
+    WalletController &controller() const;
+    Toasts &toasts() const;
+    Navigation &navigation() const;
+    QQuickView &view() const { return m_view; }
+
+    // The URL of the root QML.
+    static QString rootUrl();
+
+private:
+    QQuickView &m_view;
+    std::unique_ptr<SecureStore> m_endpointOverride;
+    std::unique_ptr<WalletController> m_controller;
+    std::unique_ptr<Toasts> m_toasts;
+    std::unique_ptr<Navigation> m_navigation;
+    std::unique_ptr<WalletScope> m_scope;
+};
+
+// The application's entry, called by the host once the window exists:
+// 1. initialises the interface engine (fonts, style, import path);
+// 2. creates the WalletController and starts its init() without waiting;
+// 3. creates the navigation handle;
+// 4. loads QeltApp.qml into the view.
+QELT_APP_EXPORT std::unique_ptr<QeltApp> startApp(QQuickView &view, const QStringList &arguments,
+                                                  const PlatformServices &services);
+
+// Adds the embedded fonts to the application (once per process).
+QELT_APP_EXPORT void loadFonts();
+
+} // namespace qelt

@@ -1,0 +1,17 @@
+import QtQuick
+import Qelt
+
+// Text in the body style (Plus Jakarta Sans): running text and buttons.
+Text {
+    id: label
+    property real size: 14
+    property int weight: 500
+    property bool muted: false
+    // Line height as a multiple of the size; 0 keeps the font's own.
+    property real lineHeightFactor: 0
+    font: Theme.body(label.size, label.weight)
+    color: label.muted ? Theme.muted : Theme.white
+    lineHeightMode: label.lineHeightFactor > 0 ? Text.FixedHeight : Text.ProportionalHeight
+    lineHeight: label.lineHeightFactor > 0 ? label.size * label.lineHeightFactor : 1.0
+    wrapMode: Text.Wrap
+}

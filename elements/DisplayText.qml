@@ -1,0 +1,15 @@
+import QtQuick
+import Qelt
+
+// Text in the display style (Outfit): titles and amounts.
+Text {
+    id: label
+    property real size: 20
+    property int weight: 700
+    // Line height as a multiple of the size; 0 keeps the font's own.
+    property real lineHeightFactor: 0
+    font: Theme.display(label.size, label.weight)
+    color: Theme.white
+    lineHeightMode: label.lineHeightFactor > 0 ? Text.FixedHeight : Text.ProportionalHeight
+    lineHeight: label.lineHeightFactor > 0 ? label.size * label.lineHeightFactor : 1.0
+}

@@ -1,0 +1,43 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Qelt
+
+// The main action of a screen: red, full width, 58 high. While `busy` it shows a white
+// progress indicator instead of its text.
+Button {
+    id: control
+    property bool busy: false
+
+    implicitHeight: Theme.buttonHeight
+    implicitWidth: Math.max(200, contentItem.implicitWidth + 48)
+    padding: 0
+    font: Theme.body(16, 700)
+
+    contentItem: Item {
+        implicitWidth: children[0].implicitWidth
+        Text {
+            anchors.centerIn: parent
+            visible: !control.busy
+            text: control.text
+            font: control.font
+            color: control.enabled ? Theme.white : Theme.muted
+        }
+        Spinner {
+            anchors.centerIn: parent
+            visible: control.busy
+            color: Theme.white
+            strokeWidth: 2.5
+        }
+    }
+    background: Rectangle {
+        radius: Theme.buttonRadius
+        color: control.enabled ? Theme.accent : Theme.raised
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: Theme.white
+            opacity: control.down ? 0.14 : (control.hovered && control.enabled ? 0.07 : 0)
+            Behavior on opacity { NumberAnimation { duration: 120 } }
+        }
+    }
+}

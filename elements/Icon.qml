@@ -1,0 +1,17 @@
+import QtQuick
+import Qelt
+
+// One glyph of the icon font: `Icon { glyph: Icons.copy; size: 20; color: Theme.accent }`.
+Text {
+    id: icon
+    property string glyph
+    property real size: 24
+    text: icon.glyph
+    color: Theme.white
+    font.family: Icons.family
+    font.pixelSize: icon.size
+    width: icon.size
+    height: icon.size
+    horizontalAlignment: Text.AlignHCenter
+    verticalAlignment: Text.AlignVCenter
+}

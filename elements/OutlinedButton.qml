@@ -1,0 +1,36 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Qelt
+
+// A second action beside a filled button: outlined, full width, 58 high.
+Button {
+    id: control
+
+    implicitHeight: Theme.buttonHeight
+    implicitWidth: Math.max(200, contentItem.implicitWidth + 48)
+    padding: 0
+    font: Theme.body(16, 700)
+
+    contentItem: Item {
+        implicitWidth: children[0].implicitWidth
+        Text {
+            anchors.centerIn: parent
+            text: control.text
+            font: control.font
+            color: control.enabled ? Theme.white : Theme.muted
+        }
+    }
+    background: Rectangle {
+        radius: Theme.buttonRadius
+        color: "transparent"
+        border.color: Theme.border
+        border.width: Theme.outlineWidth
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: Theme.white
+            opacity: control.down ? 0.12 : (control.hovered && control.enabled ? 0.05 : 0)
+            Behavior on opacity { NumberAnimation { duration: 120 } }
+        }
+    }
+}

@@ -1,0 +1,32 @@
+import QtQuick
+import Qelt
+
+// A screen opened on the stack: the title bar with its back action over the content.
+// `backEnabled: false` keeps the user on the screen while its own operation runs.
+FocusScope {
+    id: page
+    property string title
+    property bool backEnabled: true
+    default property alias content: body.data
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.background
+    }
+    AppBar {
+        id: bar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        title: page.title
+        backEnabled: page.backEnabled
+        onBack: Navigation.pop()
+    }
+    Item {
+        id: body
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+    }
+    Keys.onEscapePressed: if (page.backEnabled) Navigation.pop()
+}

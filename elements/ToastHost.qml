@@ -1,0 +1,50 @@
+import QtQuick
+import Qelt
+
+// The window's toast, floating at the bottom of the root overlay.
+Item {
+    id: host
+    anchors.fill: parent
+
+    Rectangle {
+        id: toast
+        objectName: "toast"
+        readonly property bool isError: Toasts.isError
+        width: Math.min(host.width - 30, 560)
+        height: row.implicitHeight + 28
+        x: (host.width - width) / 2
+        y: host.height - height - 16 + (Toasts.shown ? 0 : 24)
+        radius: Theme.toastRadius
+        color: Theme.raised
+        border.color: Theme.border
+        border.width: 1
+        opacity: Toasts.shown ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 200 } }
+        Behavior on y { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
+
+        Row {
+            id: row
+            x: 16
+            y: 14
+            width: parent.width - 32
+            spacing: 12
+            Icon {
+                id: icon
+                glyph: toast.isError ? Icons.error : Icons.checkCircle
+                color: toast.isError ? Theme.accent : Theme.success
+                size: 20
+            }
+            BodyText {
+                objectName: "toastText"
+                width: row.width - icon.width - row.spacing
+                size: 14
+                text: Toasts.message
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: Toasts.hide()
+        }
+    }
+}

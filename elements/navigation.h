@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace qelt {
+
+// The handle on the window's stack of screens. Screens, elements and code outside any
+// screen ask it to open or close screens; the root (QeltApp.qml) carries the requests
+// out on its StackView and reports the depth back.
+class Navigation : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    // Screens on the stack, the root switch included (1 when only the root shows).
+    Q_PROPERTY(int depth READ depth NOTIFY depthChanged)
+
+public:
+    explicit Navigation(QObject *parent = nullptr);
+    static Navigation *create(QQmlEngine *engine, QJSEngine *);
+
+    int depth() const { return m_depth; }
+    // Called by the root's StackView when its depth changes.
+    Q_INVOKABLE void setDepth(int depth);
+
+    // Opens the screen type `screen` (a QML type of the app, e.g. "ImportScreen") on
+    // top, with its required properties.
+    Q_INVOKABLE void push(const QString &screen, const QVariantMap &properties = {});
+    Q_INVOKABLE void pop();
+    // Back to the root switch (splash, onboarding or home).
+    Q_INVOKABLE void popToRoot();
+
+Q_SIGNALS:
+    void depthChanged();
+    void pushRequested(const QString &screen, const QVariantMap &properties);
+    void popRequested();
+    void popToRootRequested();
+
+private:
+    int m_depth = 1;
+};
+
+} // namespace qelt

@@ -1,0 +1,62 @@
+#include "elements/toasts.h"
+
+#include "core/errors.h"
+#include "elements/wallet_scope.h"
+#include "platform/clipboard.h"
+
+#include <QQmlEngine>
+
+namespace qelt {
+
+Toasts::Toasts(Clipboard *clipboard, QObject *parent) : QObject(parent), m_clipboard(clipboard)
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &Toasts::hide);
+}
+
+Toasts *Toasts::create(QQmlEngine *engine, QJSEngine *)
+{
+    Toasts *toasts = &WalletScope::of(engine).toasts;
+    QQmlEngine::setObjectOwnership(toasts, QQmlEngine::CppOwnership);
+    return toasts;
+}
+
+bool Toasts::copyToClipboard(const QString &text, const QString &message)
+{
+    try {
+        if (!m_clipboard)
+            throw StateError(QStringLiteral("The clipboard is not available."));
+        m_clipboard->setText(text);
+    } catch (const QeltError &e) {
+        showError(e.message());
+        return false;
+    }
+    show(Kind::success, message, successMs);
+    return true;
+}
+
+void Toasts::showError(const QString &message)
+{
+    show(Kind::error, message, errorMs);
+}
+
+void Toasts::hide()
+{
+    m_timer.stop();
+    if (!m_shown)
+        return;
+    m_shown = false;
+    Q_EMIT toastChanged();
+}
+
+void Toasts::show(Kind kind, const QString &message, int durationMs)
+{
+    m_kind = kind;
+    m_message = message;
+    m_shown = true;
+    ++m_serial;
+    m_timer.start(durationMs);
+    Q_EMIT toastChanged();
+}
+
+} // namespace qelt

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace qelt {
+
+class Clipboard;
+
+// The one toast of the window: a short confirmation or an error, shown at the bottom
+// of the root overlay (ToastHost.qml) until its time runs out or another replaces it.
+class Toasts : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool shown READ shown NOTIFY toastChanged)
+    Q_PROPERTY(QString message READ message NOTIFY toastChanged)
+    Q_PROPERTY(bool isError READ isError NOTIFY toastChanged)
+    // Counts the toasts shown, so that a view can restart its entrance for a new one.
+    Q_PROPERTY(int serial READ serial NOTIFY toastChanged)
+
+public:
+    enum class Kind { success, error };
+
+    static constexpr int successMs = 2000;
+    static constexpr int errorMs = 5000;
+
+    explicit Toasts(Clipboard *clipboard, QObject *parent = nullptr);
+    static Toasts *create(QQmlEngine *engine, QJSEngine *);
+
+    bool shown() const { return m_shown; }
+    const QString &message() const { return m_message; }
+    Kind kind() const { return m_kind; }
+    bool isError() const { return m_kind == Kind::error; }
+    int serial() const { return m_serial; }
+
+    // Puts the text on the clipboard and confirms with a 2-second toast. A clipboard
+    // that refuses the text gives an error toast instead; the result says which.
+    Q_INVOKABLE bool copyToClipboard(const QString &text, const QString &message);
+    // Replaces the current toast by a 5-second error toast.
+    Q_INVOKABLE void showError(const QString &message);
+    Q_INVOKABLE void hide();
+
+Q_SIGNALS:
+    void toastChanged();
+
+private:
+    void show(Kind kind, const QString &message, int durationMs);
+
+    Clipboard *m_clipboard;
+    QTimer m_timer;
+    bool m_shown = false;
+    QString m_message;
+    Kind m_kind = Kind::success;
+    int m_serial = 0;
+};
+
+} // namespace qelt

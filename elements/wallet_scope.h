@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/platform_services.h"
+#include "wallet/wallet_controller.h"
+
+#include <QObject>
+#include <QtQml/qqml.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace qelt {
+
+class Navigation;
+class Toasts;
+
+// What sits above the whole interface of one QML engine: the controller, the platform
+// services, the toasts and the navigation handle. The app installs it on its engine
+// before loading the root; QML reaches its parts through the singletons `Wallet`,
+// `Toasts` and `Navigation`, C++ view models through read().
+class WalletScope {
+public:
+    WalletScope(WalletController &controller, const PlatformServices &services, Toasts &toasts,
+                Navigation &navigation);
+
+    WalletController &controller;
+    const PlatformServices services;
+    Toasts &toasts;
+    Navigation &navigation;
+
+    void install(QQmlEngine &engine);
+
+    // The scope of the engine that created `qmlObject`. StateError when there is none.
+    static WalletScope &read(const QObject *qmlObject);
+    static WalletScope &of(QQmlEngine *engine);
+};
+
+// The controller as the QML singleton `Wallet`: `Wallet.status`, `Wallet.address`...
+struct WalletForeign {
+    Q_GADGET
+    QML_FOREIGN(qelt::WalletController)
+    QML_NAMED_ELEMENT(Wallet)
+    QML_SINGLETON
+
+public:
+    static WalletController *create(QQmlEngine *engine, QJSEngine *);
+};
+
+} // namespace qelt

@@ -1,0 +1,66 @@
+#include "host/desktop_services.h"
+
+#include "core/errors.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QNetworkInformation>
+
+namespace qelt {
+
+std::optional<QString> SystemClipboard::text() const
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasText())
+        return std::nullopt;
+    return data->text();
+}
+
+void SystemClipboard::setText(const QString &text)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        throw StateError(QStringLiteral("The clipboard is not available."));
+    clipboard->setText(text);
+}
+
+bool DesktopUrlLauncher::open(const QUrl &url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+SystemConnectivity::SystemConnectivity(QObject *parent) : Connectivity(parent)
+{
+    if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
+        connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
+                [this] { Q_EMIT onlineChanged(isOnline()); });
+    }
+}
+
+bool SystemConnectivity::isOnline() const
+{
+    const QNetworkInformation *info = QNetworkInformation::instance();
+    if (!info)
+        return true;
+    const auto reachability = info->reachability();
+    return reachability == QNetworkInformation::Reachability::Online ||
+           reachability == QNetworkInformation::Reachability::Unknown;
+}
+
+CommandLineDeepLinks::CommandLineDeepLinks(const QStringList &arguments, QObject *parent)
+    : DeepLinks(parent)
+{
+    for (const QString &arg : arguments) {
+        if (arg.startsWith(QLatin1String("wc:")))
+            m_pending.append(arg);
+    }
+}
+
+QStringList CommandLineDeepLinks::takePending()
+{
+    return std::exchange(m_pending, {});
+}
+
+} // namespace qelt

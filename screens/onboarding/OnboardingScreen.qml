@@ -1,0 +1,110 @@
+import QtQuick
+import Qelt
+
+// First screen without a wallet: the flag, the name, and the two ways in.
+Rectangle {
+    id: screen
+    color: Theme.background
+
+    OnboardingModel {
+        id: model
+    }
+
+    // A very faint band across the whole screen.
+    FlagBandPainter {
+        anchors.fill: parent
+        from: Qt.point(-0.2, 0.05)
+        to: Qt.point(1.2, 0.55)
+        widthFactor: 0.22
+        bandOpacity: 0.05
+    }
+
+    ResponsiveFrame {
+        id: frame
+        anchors.fill: parent
+        maxWidth: 460
+
+        Item {
+            id: column
+            anchors.fill: parent
+            anchors.margins: 24
+
+            readonly property real fixedHeight: top.height + bottom.height
+            readonly property real free: Math.max(0, column.height - column.fixedHeight)
+
+            Column {
+                id: top
+                width: column.width
+                y: column.free * 3 / 7
+
+                Item {
+                    // The tilted flag's bounding box, so that the glow and tilt have room.
+                    width: parent.width
+                    height: flag.height
+                    FlagMark {
+                        id: flag
+                        objectName: "onboardingFlag"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        size: 190
+                        radius: 30
+                        glow: true
+                        rotation: -0.08 * 180 / Math.PI
+                        NumberAnimation on scale {
+                            from: 0.85
+                            to: 1.0
+                            duration: 900
+                            easing.type: Easing.OutBack
+                        }
+                    }
+                }
+                Item { width: 1; height: 48 }
+                DisplayText {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: "Qelt Wallet"
+                    size: 40
+                }
+                Item { width: 1; height: 12 }
+                BodyText {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: "Send and receive Qelt in seconds.\nA flat 0.25 Qelt fee, every time."
+                    size: 16
+                    muted: true
+                    lineHeightFactor: 1.5
+                }
+            }
+
+            Column {
+                id: bottom
+                width: column.width
+                y: column.height - bottom.height
+
+                FilledButton {
+                    objectName: "createWalletButton"
+                    width: parent.width
+                    text: "Create a new wallet"
+                    onClicked: Navigation.push("BackupScreen", {
+                        phrase: model.newPhrase(),
+                        viewOnly: false
+                    })
+                }
+                Item { width: 1; height: 12 }
+                OutlinedButton {
+                    objectName: "importPhraseButton"
+                    width: parent.width
+                    text: "I have a recovery phrase"
+                    onClicked: Navigation.push("ImportScreen", {})
+                }
+                Item { width: 1; height: 18 }
+                BodyText {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: "Your keys stay on this device."
+                    size: 13
+                    muted: true
+                }
+            }
+        }
+    }
+}
