@@ -149,6 +149,47 @@ QList<Nft> AssetsOverview::nftsIn(const NftClass &nftClass) const
     return out;
 }
 
+AssetParams assetParamsFromReply(const Json &reply)
+{
+    return AssetParams::fromJson(jsonfields::object(reply, "params"));
+}
+
+QStringList tokenDenomsFromReply(const Json &reply)
+{
+    QStringList out;
+    for (const Json &entry : jsonfields::list(reply, "tokens")) {
+        const Json *denom = jsonfields::member(entry, "denom");
+        if (!denom || !denom->is_string())
+            throw FormatError(QStringLiteral("Unexpected entry in \"tokens\": no denomination."));
+        out.append(fromStd(denom->get_ref<const std::string &>()));
+    }
+    return out;
+}
+
+QList<NftClass> classesFromReply(const Json &reply)
+{
+    QList<NftClass> out;
+    for (const Json &entry : jsonfields::list(reply, "classes"))
+        out.append(NftClass::fromJson(jsonfields::requireObject(entry, "classes")));
+    return out;
+}
+
+NftClass classFromReply(const Json &reply)
+{
+    const Json *nftClass = jsonfields::member(reply, "class");
+    if (!nftClass || !nftClass->is_object())
+        throw FormatError(QStringLiteral("Unexpected value of \"class\": expected an object."));
+    return NftClass::fromJson(*nftClass);
+}
+
+QList<Nft> nftsFromReply(const Json &reply)
+{
+    QList<Nft> out;
+    for (const Json &entry : jsonfields::list(reply, "nfts"))
+        out.append(Nft::fromJson(jsonfields::requireObject(entry, "nfts")));
+    return out;
+}
+
 // ---- rules -------------------------------------------------------------------
 
 const BigInt AssetRules::maxAmount = BigInt(1) << 200;

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -107,6 +108,13 @@ struct AssetRules {
     // 2^200: no supply, cap or mint amount may reach it.
     static const BigInt maxAmount;
 };
+
+// Decoders of the assets query replies (FormatError for members of the wrong type).
+AssetParams assetParamsFromReply(const Json &reply);        // its "params" object
+QStringList tokenDenomsFromReply(const Json &reply);        // each "denom" of "tokens"
+QList<NftClass> classesFromReply(const Json &reply);        // "classes"
+NftClass classFromReply(const Json &reply);                 // "class", which must be an object
+QList<Nft> nftsFromReply(const Json &reply);                // "nfts"
 
 // Proposes a collection ID or token short ID from a name.
 QString slugify(const QString &text);

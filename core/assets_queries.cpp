@@ -2,8 +2,6 @@
 #include "client.h"
 
 #include "assets.h"
-#include "errors.h"
-#include "json_fields.h"
 
 namespace qelt {
 
@@ -21,48 +19,32 @@ QueryParams byCreator(const QString &creator)
 QCoro::Task<AssetParams> CosmosClient::assetParams()
 {
     const Json reply = co_await get(QStringLiteral("/norvale/assets/v1/params"));
-    co_return AssetParams::fromJson(jsonfields::object(reply, "params"));
+    co_return assetParamsFromReply(reply);
 }
 
 QCoro::Task<QStringList> CosmosClient::tokenDenomsBy(QString creator)
 {
     const Json reply = co_await get(QStringLiteral("/norvale/assets/v1/tokens"), byCreator(creator));
-    QStringList out;
-    for (const Json &entry : jsonfields::list(reply, "tokens")) {
-        const Json *denom = jsonfields::member(entry, "denom");
-        if (!denom || !denom->is_string())
-            throw FormatError(QStringLiteral("Unexpected entry in \"tokens\": no denomination."));
-        out.append(fromStd(denom->get_ref<const std::string &>()));
-    }
-    co_return out;
+    co_return tokenDenomsFromReply(reply);
 }
 
 QCoro::Task<QList<NftClass>> CosmosClient::classesBy(QString creator)
 {
     const Json reply = co_await get(QStringLiteral("/norvale/assets/v1/classes"), byCreator(creator));
-    QList<NftClass> out;
-    for (const Json &entry : jsonfields::list(reply, "classes"))
-        out.append(NftClass::fromJson(jsonfields::requireObject(entry, "classes")));
-    co_return out;
+    co_return classesFromReply(reply);
 }
 
 QCoro::Task<NftClass> CosmosClient::classById(QString id)
 {
     const Json reply = co_await get(QStringLiteral("/norvale/assets/v1/class/") + id);
-    const Json *nftClass = jsonfields::member(reply, "class");
-    if (!nftClass || !nftClass->is_object())
-        throw FormatError(QStringLiteral("Unexpected value of \"class\": expected an object."));
-    co_return NftClass::fromJson(*nftClass);
+    co_return classFromReply(reply);
 }
 
 QCoro::Task<QList<Nft>> CosmosClient::nftsOwned(QString owner)
 {
     const Json reply = co_await get(QStringLiteral("/norvale/assets/v1/nfts-owned/") + owner,
                                     QueryParams{{QStringLiteral("pagination.limit"), QStringLiteral("200")}});
-    QList<Nft> out;
-    for (const Json &entry : jsonfields::list(reply, "nfts"))
-        out.append(Nft::fromJson(jsonfields::requireObject(entry, "nfts")));
-    co_return out;
+    co_return nftsFromReply(reply);
 }
 
 QCoro::Task<TokenInfo> CosmosClient::token(QString denom, std::optional<BigInt> balance)

@@ -296,6 +296,21 @@ Verifier Verifier::fromJson(const Json &obj)
     return v;
 }
 
+std::optional<Verifier> verifierFromReply(const Json &reply)
+{
+    if (!jsonfields::flag(reply, "found"))
+        return std::nullopt;
+    return Verifier::fromJson(jsonfields::object(reply, "verifier"));
+}
+
+QList<Verifier> verifiersFromReply(const Json &reply)
+{
+    QList<Verifier> out;
+    for (const Json &entry : jsonfields::list(reply, "verifiers"))
+        out.append(Verifier::fromJson(jsonfields::requireObject(entry, "verifiers")));
+    return out;
+}
+
 // ---- verification code -------------------------------------------------------
 
 QString VerificationCode::encode(const QString &did, const IdentityDetails &details)

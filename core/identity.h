@@ -4,6 +4,7 @@
 #include "json.h"
 #include "tx.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -99,6 +100,12 @@ struct VerificationCode {
     // FormatError with the text a verifier is shown.
     static VerificationCode parse(const QString &text);
 };
+
+// Decoders of the identity query replies (FormatError for members of the wrong type).
+// The verifier reply: none unless "found" is true, else its "verifier" object.
+std::optional<Verifier> verifierFromReply(const Json &reply);
+// The verifiers reply: its "verifiers" list, in reply order.
+QList<Verifier> verifiersFromReply(const Json &reply);
 
 enum class VerifyCheck { ready, mismatch, notRegistered, alreadyVerified, revoked };
 

@@ -2,7 +2,6 @@
 #include "client.h"
 
 #include "identity.h"
-#include "json_fields.h"
 
 namespace qelt {
 
@@ -21,19 +20,14 @@ QCoro::Task<IdentityParams> CosmosClient::identityParams()
 QCoro::Task<std::optional<Verifier>> CosmosClient::verifier(QString address)
 {
     const Json reply = co_await get(QStringLiteral("/norvale/identity/v1/verifier/") + address);
-    if (!jsonfields::flag(reply, "found"))
-        co_return std::nullopt;
-    co_return Verifier::fromJson(jsonfields::object(reply, "verifier"));
+    co_return verifierFromReply(reply);
 }
 
 QCoro::Task<QList<Verifier>> CosmosClient::verifiers()
 {
     const Json reply = co_await get(QStringLiteral("/norvale/identity/v1/verifiers"),
                                     QueryParams{{QStringLiteral("pagination.limit"), QStringLiteral("500")}});
-    QList<Verifier> out;
-    for (const Json &entry : jsonfields::list(reply, "verifiers"))
-        out.append(Verifier::fromJson(jsonfields::requireObject(entry, "verifiers")));
-    co_return out;
+    co_return verifiersFromReply(reply);
 }
 
 } // namespace qelt

@@ -327,6 +327,59 @@ TEST(AssetParams, FromParamsWithDefaults)
     EXPECT_EQ(d.maxDataLen, 2048);
 }
 
+TEST(AssetReplies, ListsAndClass)
+{
+    const auto denoms = tokenDenomsFromReply(parse(R"({"tokens":[{"denom":"asset/c/b"},{"denom":"asset/c/a"}]})"));
+    EXPECT_EQ(denoms, QStringList({"asset/c/b", "asset/c/a"}));
+    const auto classes = classesFromReply(parse(R"({"classes":[{"id":"one"},{"id":"two","soulbound":true}]})"));
+    ASSERT_EQ(classes.size(), 2);
+    EXPECT_TRUE(classes[1].soulbound);
+    const auto nfts = nftsFromReply(parse(R"({"nfts":[{"class_id":"one","id":"1"}]})"));
+    ASSERT_EQ(nfts.size(), 1);
+    EXPECT_EQ(s(nfts[0].classId), "one");
+    EXPECT_EQ(s(classFromReply(parse(R"({"class":{"id":"one","max_supply":"3"}})")).id), "one");
+    EXPECT_EQ(assetParamsFromReply(parse(R"({"params":{"max_uri_len":"99"}})")).maxUriLen, 99);
+    EXPECT_EQ(assetParamsFromReply(parse("{}")).maxUriLen, 256);
+
+    // Missing lists are empty lists.
+    EXPECT_TRUE(tokenDenomsFromReply(parse("{}")).isEmpty());
+    EXPECT_TRUE(classesFromReply(parse(R"({"classes":null})")).isEmpty());
+    EXPECT_TRUE(nftsFromReply(parse("{}")).isEmpty());
+
+    struct Bad {
+        const char *reply;
+        int decoder;
+    };
+    const Bad bad[] = {
+        {R"({"tokens":[{"denom":"asset/c/a"},{}]})", 0},
+        {R"({"tokens":[{"denom":5}]})", 0},
+        {R"({"tokens":["asset/c/a"]})", 0},
+        {R"({"tokens":{"denom":"asset/c/a"}})", 0},
+        {R"({"classes":[[]]})", 1},
+        {R"({"classes":[{"id":1}]})", 1},
+        {"{}", 2},
+        {R"({"class":[]})", 2},
+        {R"({"class":"one"})", 2},
+        {R"({"nfts":[null]})", 3},
+        {R"({"params":[]})", 4},
+    };
+    for (const auto &b : bad) {
+        const Json reply = parse(b.reply);
+        EXPECT_THROW(
+            {
+                switch (b.decoder) {
+                case 0: tokenDenomsFromReply(reply); break;
+                case 1: classesFromReply(reply); break;
+                case 2: classFromReply(reply); break;
+                case 3: nftsFromReply(reply); break;
+                default: assetParamsFromReply(reply); break;
+                }
+            },
+            FormatError)
+            << b.reply;
+    }
+}
+
 // ---- messages ------------------------------------------------------------------------
 
 // Coin{"qelm", amount}: 0a 04 "qelm" 12 len digits.

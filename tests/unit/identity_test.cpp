@@ -318,6 +318,38 @@ TEST(Verifier, FromObject)
     EXPECT_THROW(Verifier::fromJson(parse(R"({"name":["Desk"]})")), FormatError);
 }
 
+TEST(IdentityReplies, VerifierAndVerifierLists)
+{
+    const auto found = verifierFromReply(parse(R"({"found":true,"verifier":{"address":"cosmos1v","name":"Desk"}})"));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(s(found->name), "Desk");
+    const auto foundEmpty = verifierFromReply(parse(R"({"found":true})"));
+    ASSERT_TRUE(foundEmpty);
+    EXPECT_TRUE(foundEmpty->address.isEmpty());
+    EXPECT_FALSE(verifierFromReply(parse(R"({"found":false,"verifier":{"address":"cosmos1v"}})")));
+    EXPECT_FALSE(verifierFromReply(parse(R"({"found":"true","verifier":{"address":"cosmos1v"}})")));
+    EXPECT_FALSE(verifierFromReply(parse(R"({"verifier":{"address":"cosmos1v"}})")));
+
+    const auto list = verifiersFromReply(parse(
+        R"({"verifiers":[{"address":"cosmos1b","name":"B"},{"address":"cosmos1a","name":"A"}]})"));
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(s(list[0].address), "cosmos1b"); // reply order
+    EXPECT_EQ(s(list[1].address), "cosmos1a");
+    EXPECT_TRUE(verifiersFromReply(parse("{}")).isEmpty());
+
+    const char *bad[] = {R"({"verifiers":[1]})", R"({"verifiers":{"a":{}}})",
+                         R"({"found":true,"verifier":"cosmos1v"})"};
+    for (const char *reply : bad) {
+        EXPECT_THROW(
+            {
+                verifierFromReply(parse(reply));
+                verifiersFromReply(parse(reply));
+            },
+            FormatError)
+            << reply;
+    }
+}
+
 // ---- verification code -----------------------------------------------------------
 
 TEST(VerificationCode, EncodeIsCompactUtf8AndParsesBack)
