@@ -10,6 +10,10 @@
 
 #include <QRegularExpression>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 namespace qelt::devnet {
 
 namespace {
@@ -276,6 +280,13 @@ void Devnet::start()
     m_server = std::make_unique<httplib::Server>();
     m_server->set_payload_max_length(kMaxRequestBody);
     m_server->set_keep_alive_timeout(1);
+    m_server->set_socket_options([](socket_t sock) {
+        int on = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+        // Replies go out as headers and body in two writes: without this, the body waits
+        // for the client's delayed acknowledgement of the headers.
+        ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+    });
     registerRoutes();
 
     const std::string host = m_options.host.toStdString();

@@ -62,6 +62,8 @@ Args parseArgs(int argc, char **argv)
             if (colon < 0 || !ok || port > 65535)
                 fail(QStringLiteral("--listen takes HOST:PORT, got \"%1\"").arg(listen));
             args.options.host = listen.left(colon);
+            if (args.options.host != QLatin1String("127.0.0.1") && args.options.host != QLatin1String("localhost"))
+                fail(QStringLiteral("The devnet listens on 127.0.0.1 only, not on %1.").arg(args.options.host));
             args.options.port = quint16(port);
         } else if (arg == QLatin1String("--genesis")) {
             args.genesisFile = value();
