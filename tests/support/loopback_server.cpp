@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 namespace qelt::testing {
@@ -136,9 +137,24 @@ void LoopbackServer::serve(QTcpSocket *socket)
                 head += "Connection: close\r\n";
             head += "\r\n";
             socket->write(head);
+            if (response.trickleMs > 0) {
+                auto *timer = new QTimer(socket);
+                auto rest = std::make_shared<QByteArray>(response.body);
+                connect(timer, &QTimer::timeout, socket, [socket, timer, rest] {
+                    if (rest->isEmpty()) {
+                        timer->stop();
+                        return;
+                    }
+                    socket->write(rest->left(1));
+                    rest->remove(0, 1);
+                });
+                timer->start(response.trickleMs);
+                return;
+            }
             socket->write(response.body);
             if (closeAfter) {
-                socket->disconnectFromHost();
+                if (!response.stallAfterBody)
+                    socket->disconnectFromHost();
                 return;
             }
         }

@@ -38,6 +38,10 @@ struct HttpResponse {
     QByteArray body;
     // No Content-Length: the body ends when the connection closes.
     bool closeDelimited = false;
+    // With closeDelimited: after the body, keep the connection open and say nothing more.
+    bool stallAfterBody = false;
+    // When above 0: write the body one byte per this many milliseconds.
+    int trickleMs = 0;
     // Announce this Content-Length instead of the body's size (the connection is then
     // closed after the body).
     qint64 announcedLength = -1;

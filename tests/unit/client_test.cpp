@@ -170,6 +170,18 @@ TEST(CosmosClient, silentNodeTimesOut)
     EXPECT_THROW(waitTask(node.client->chainId()), TimeoutError);
 }
 
+// The timeout bounds the whole exchange, not only the silences within it.
+TEST(CosmosClient, tricklingNodeTimesOut)
+{
+    Node node([](const HttpRequest &) {
+        HttpResponse r = HttpResponse::json(200, QByteArray(4096, ' '));
+        r.trickleMs = 20;
+        return r;
+    });
+    node.client->setTimeout(300ms);
+    EXPECT_THROW(waitTask(node.client->chainId(), 20s), TimeoutError);
+}
+
 TEST(CosmosClient, closedPortIsATransportFailure)
 {
     CosmosClient client(QStringLiteral("http://127.0.0.1:%1").arg(LoopbackServer::closedPort()));
@@ -190,10 +202,13 @@ TEST(CosmosClient, refusesRepliesBeyondTheLimitWithoutHoldingThem)
 
     HttpResponse announced = HttpResponse::json(200, "{}");
     announced.announcedLength = limit + 1;
+    // A body that goes past the limit and never ends: only reading it as it comes can refuse it.
     HttpResponse streamed = HttpResponse::json(200, padded(limit + 1024 * 1024));
     streamed.closeDelimited = true;
+    streamed.stallAfterBody = true;
     for (const HttpResponse &tooBig : {announced, streamed}) {
         Node node([tooBig](const HttpRequest &) { return tooBig; });
+        node.client->setTimeout(30s);
         const ChainException e = chainFailure(node.client->balances(kMe));
         EXPECT_EQ(e.message(), "Unexpected response from the node (HTTP 200).");
         EXPECT_EQ(e.statusCode(), 200);

@@ -75,7 +75,7 @@ TEST_P(TxRecordCases, condensesTheMessagesFromTheAccountsSide)
 const Json kAttest = {{"@type", "/norvale.attest.MsgAttest"}, {"creator", "cosmos1me"}};
 
 INSTANTIATE_TEST_SUITE_P(
-    Messages, TxRecordCases,
+    Transactions, TxRecordCases,
     ::testing::Values(
         RecordCase{"sent", Json::array({msgSend(kMe, kBob, coins({{"qelm", "1000"}}))}),
                    TxDirection::sent, 1000, kBob, "qelm", "", ""},
