@@ -301,7 +301,15 @@ void Devnet::start()
         m_port = m_options.port;
     }
     m_started = true;
-    m_serverThread = std::thread([this] { m_server->listen_after_bind(); });
+    m_listenEnded = false;
+    m_serverThread = std::thread([this] {
+        m_server->listen_after_bind();
+        m_listenEnded = true;
+    });
+    // httplib's stop() does nothing until the accept loop runs: wait for it, so that a
+    // stop() right after start() cannot be lost.
+    while (!m_server->is_running() && !m_listenEnded)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     m_blockThread = std::thread([this] { produceBlocks(); });
 }
 

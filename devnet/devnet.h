@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -70,6 +71,7 @@ private:
     std::unique_ptr<httplib::Server> m_server;
     quint16 m_port = 0;
     std::thread m_serverThread;
+    std::atomic<bool> m_listenEnded{false};
     std::thread m_blockThread;
     std::mutex m_stopMutex;
     std::condition_variable m_stopSignal;
