@@ -95,8 +95,12 @@ QByteArray publicKeyOf(const SecureBytes &privateKey)
 
 QString WalletKey::normalizeMnemonic(const QString &text)
 {
-    // simplified() trims and turns every run of whitespace into one space.
-    return text.toLower().simplified();
+    // simplified() trims and turns every run of whitespace into one space. The lower-case
+    // copy holds the phrase too, so it is wiped.
+    QString lower = text.toLower();
+    QString normalized = lower.simplified();
+    secureWipe(lower);
+    return normalized;
 }
 
 bool WalletKey::isValidMnemonic(const QString &text)

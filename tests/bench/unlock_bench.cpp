@@ -33,4 +33,15 @@ void BM_BarePbkdf2Sha512(benchmark::State &state)
 }
 BENCHMARK(BM_BarePbkdf2Sha512)->Unit(benchmark::kMillisecond);
 
+// What unlocking adds to the floor: five child keys, the public key and the address.
+void BM_WalletKeyFromSeed(benchmark::State &state)
+{
+    const qelt::SecureBytes seed(64, 0x5a);
+    for (auto _ : state) {
+        const qelt::WalletKey key = qelt::WalletKey::fromPrivateKey(qelt::derivePath(seed));
+        benchmark::DoNotOptimize(key.address().constData());
+    }
+}
+BENCHMARK(BM_WalletKeyFromSeed)->Unit(benchmark::kMicrosecond);
+
 } // namespace
