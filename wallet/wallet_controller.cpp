@@ -712,6 +712,13 @@ void WalletController::startInit()
 
 namespace {
 
+// Makes sure that a result signal never comes from inside the call that started the
+// operation, even when it ended at once (a refused phrase), but from the event loop.
+QCoro::Task<> afterReturn()
+{
+    co_await QCoro::sleepFor(0ms);
+}
+
 // Runs an operation that may fail and hands "" or the worded failure to `done`.
 QCoro::Task<> reportVoid(QPointer<WalletController> self, QCoro::Task<> task,
                          std::function<void(WalletController &, const QString &)> done)
@@ -722,6 +729,7 @@ QCoro::Task<> reportVoid(QPointer<WalletController> self, QCoro::Task<> task,
     } catch (...) {
         error = describeError(std::current_exception(), self ? self->endpoint() : QString());
     }
+    co_await afterReturn();
     if (self)
         done(*self, error);
 }
@@ -761,6 +769,7 @@ void WalletController::startReadMnemonic()
         } catch (...) {
             error = describeError(std::current_exception(), QString());
         }
+        co_await afterReturn();
         if (self)
             Q_EMIT self->readMnemonicFinished(phrase.value_or(QString()), error);
         if (phrase)
@@ -779,6 +788,7 @@ void WalletController::startTestEndpoint(const QString &url)
             ok = false;
             text = describeError(std::current_exception(), url);
         }
+        co_await afterReturn();
         if (self)
             Q_EMIT self->testEndpointFinished(ok, text);
     }(this, url);

@@ -24,7 +24,8 @@
 // Asynchronous operations are C++ coroutines (QCoro::Task). View models in C++ co_await
 // them directly and word failures with describeError(). QML that has no view model uses
 // the `start*` invokables: each starts the coroutine and ends with its own `*Finished`
-// signal, which carries "" on success or the text to show on failure:
+// signal, which carries "" on success or the text to show on failure. The signal always
+// comes from the event loop, never from inside the `start*` call itself:
 //
 //     Button { onClicked: Wallet.startSaveWallet(phrase.text) }
 //     Connections {

@@ -474,6 +474,15 @@ TEST_F(WalletControllerTest, TokensWithoutMetadataAreSortedPlaceholders)
     EXPECT_FALSE(alpha.hidden);
     // Failed lookups are not cached.
     EXPECT_EQ(controller->tokenFor(alpha.denom), std::nullopt);
+
+    // What QML reads.
+    EXPECT_EQ(controller->property("status").toString(), QStringLiteral("ready"));
+    EXPECT_EQ(controller->property("balance").toString(), toDecimal(*controller->balance()));
+    const QVariantList shown = controller->property("tokens").toList();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[0].toMap().value(QStringLiteral("symbol")).toString(), QStringLiteral("ALPHA"));
+    EXPECT_EQ(shown[0].toMap().value(QStringLiteral("balance")).toString(), QStringLiteral("12"));
+    EXPECT_TRUE(controller->property("identity").value<std::nullptr_t>() == nullptr);
 }
 
 // ---- submission -------------------------------------------------------------------------
@@ -569,6 +578,44 @@ TEST_F(WalletControllerTest, SetEndpointSwitchesStoresAndRefreshes)
     EXPECT_EQ(controller->error(), std::nullopt);
     EXPECT_EQ(controller->chainId(), std::optional<QString>(node->chainId()));
     EXPECT_TRUE(controller->balance().has_value());
+}
+
+// ---- QML entry points ------------------------------------------------------------------
+
+TEST_F(WalletControllerTest, QmlEntryPointsReportTheirOutcome)
+{
+    store.set(QStringLiteral("qelt.endpoint"), node->url());
+    auto controller = makeController();
+    QSignalSpy initDone(controller.get(), &WalletController::initFinished);
+    controller->startInit();
+    ASSERT_TRUE(initDone.wait());
+    EXPECT_EQ(controller->property("status").toString(), QStringLiteral("empty"));
+
+    QSignalSpy saved(controller.get(), &WalletController::saveWalletFinished);
+    controller->startSaveWallet(QStringLiteral("abandon abandon abandon"));
+    ASSERT_TRUE(saved.wait());
+    EXPECT_EQ(saved.takeFirst().at(0).toString(), kInvalidMessage);
+    controller->startSaveWallet(demoAccount().phrase);
+    ASSERT_TRUE(saved.wait());
+    EXPECT_EQ(saved.takeFirst().at(0).toString(), QString());
+    EXPECT_EQ(controller->property("status").toString(), QStringLiteral("ready"));
+
+    QSignalSpy phrase(controller.get(), &WalletController::readMnemonicFinished);
+    controller->startReadMnemonic();
+    ASSERT_TRUE(phrase.wait());
+    EXPECT_EQ(phrase.first().at(0).toString(), demoAccount().phrase);
+
+    QSignalSpy tested(controller.get(), &WalletController::testEndpointFinished);
+    controller->startTestEndpoint(QStringLiteral("http://127.0.0.1:1"));
+    ASSERT_TRUE(tested.wait());
+    EXPECT_FALSE(tested.first().at(0).toBool());
+    EXPECT_EQ(tested.first().at(1).toString(), QStringLiteral("Can't reach the node at http://127.0.0.1:1."));
+
+    QSignalSpy removed(controller.get(), &WalletController::removeWalletFinished);
+    controller->startRemoveWallet();
+    ASSERT_TRUE(removed.wait());
+    EXPECT_EQ(removed.first().at(0).toString(), QString());
+    EXPECT_EQ(controller->property("status").toString(), QStringLiteral("empty"));
 }
 
 // ---- wording of failures ----------------------------------------------------------------
