@@ -1,6 +1,8 @@
 #include "devnet.h"
 
+#include "modules/assets.h"
 #include "modules/bank.h"
+#include "modules/identity.h"
 
 #include "core/bech32.h"
 #include "core/crypto.h"
@@ -247,7 +249,10 @@ void coreRoutes(Routes &routes, const DevnetOptions &options, const quint16 &por
 std::vector<std::unique_ptr<Module>> defaultModules()
 {
     std::vector<std::unique_ptr<Module>> modules;
-    modules.push_back(std::make_unique<BankModule>());
+    // Bank transfers keep to the identity module's per-transaction limits.
+    modules.push_back(std::make_unique<LimitedBankModule>());
+    modules.push_back(std::make_unique<IdentityModule>());
+    modules.push_back(std::make_unique<AssetsModule>());
     return modules;
 }
 

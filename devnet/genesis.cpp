@@ -1,5 +1,8 @@
 #include "genesis.h"
 
+#include "modules/assets.h"
+#include "modules/identity.h"
+
 #include "core/bech32.h"
 #include "core/errors.h"
 #include "core/keys.h"
@@ -152,6 +155,8 @@ Genesis Genesis::demo()
         g.accounts.append(GenesisAccount{a.address, a.balances});
     g.identityAuthority = demo[1].address;
     g.escrowArbiter = demo[2].address;
+    g.modules["identity"] = demoIdentityGenesis();
+    g.modules["assets"] = demoAssetsGenesis(demo[0].address, demo[1].address);
     return g;
 }
 
