@@ -87,7 +87,7 @@ BigInt unsignedField(const Json &obj, const char *key)
     const Json *value = field(obj, key);
     if (!value || value->is_null())
         return 0;
-    const auto n = parseDecimal(jsonText(obj, key));
+    const auto n = parseChainInteger(jsonText(obj, key));
     if (!n)
         throw unexpectedReply(200);
     return *n;
@@ -326,7 +326,7 @@ QCoro::Task<BigInt> CosmosClient::latestHeight()
 {
     const Json reply = co_await get(QStringLiteral("/cosmos/base/tendermint/v1beta1/blocks/latest"));
     const Json &header = requiredObject(requiredObject(reply, "block"), "header");
-    const auto height = parseDecimal(jsonText(header, "height"));
+    const auto height = parseChainInteger(jsonText(header, "height"));
     if (!height)
         throw unexpectedReply(200);
     co_return *height;
@@ -363,7 +363,7 @@ QCoro::Task<QMap<QString, BigInt>> CosmosClient::balances(QString address)
         for (const Json &coin : *list) {
             if (!coin.is_object())
                 continue;
-            out.insert(jsonText(coin, "denom"), parseDecimal(jsonText(coin, "amount")).value_or(0));
+            out.insert(jsonText(coin, "denom"), parseChainInteger(jsonText(coin, "amount")).value_or(0));
         }
     }
     co_return out;

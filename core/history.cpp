@@ -105,9 +105,13 @@ QString nftLabelOf(const Json &msg, bool withoutId)
 
 std::optional<BigInt> parseChainInteger(const QString &value)
 {
-    if (value.size() > 78)
+    // Leading zeros are dropped here: a big-integer text that starts with "0" would be read as octal.
+    QStringView digits(value);
+    while (digits.size() > 1 && digits.front() == u'0')
+        digits = digits.mid(1);
+    if (digits.size() > 78)
         return std::nullopt;
-    return parseDecimal(value);
+    return parseDecimal(digits);
 }
 
 BigInt sumDenom(const Json &coins)

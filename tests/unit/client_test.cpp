@@ -246,6 +246,7 @@ TEST(CosmosClient, accountReadsEveryAccountShape)
         {"wrapped", R"({"account":{"@type":"/x.Eth","base_account":{"account_number":"8","sequence":"3"}}})", 8, 3},
         {"vesting", R"({"account":{"base_vesting_account":{"base_account":{"account_number":"9","sequence":"1"}}}})", 9, 1},
         {"numbers", R"({"account":{"account_number":11,"sequence":0}})", 11, 0},
+        {"leading zeros", R"({"account":{"account_number":"010","sequence":"09"}})", 10, 9},
         {"fresh", R"({"account":{"address":"cosmos1me","account_number":"12"}})", 12, 0},
     };
     for (const auto &c : cases) {

@@ -247,6 +247,7 @@ TEST(SumDenom, addsOnlyReadableQelmAmounts)
     } cases[] = {
         {coins({{"qelm", "250"}, {"qelm", 750}}), 1000},
         {coins({{"qelm", "12"}, {"qelm", "1.5"}, {"qelm", "-3"}, {"qelm", "abc"}, {"uatom", "99"}}), 12},
+        {coins({{"qelm", "010"}, {"qelm", "09"}, {"qelm", "0"}, {"qelm", "000"}}), 19},
         {Json::array({Json{{"amount", "5"}}, Json(3)}), 0},
         {Json(), 0},
         {Json{{"denom", "qelm"}, {"amount", "5"}}, 0},
