@@ -60,5 +60,6 @@ Item {
     ToastHost {
         objectName: "toastHost"
         z: 100
+        clearance: (stack.currentItem as ScreenPage)?.toastClearance ?? 0
     }
 }

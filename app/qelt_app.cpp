@@ -76,9 +76,9 @@ QeltApp::QeltApp(QQuickView &view, const QStringList &arguments, const PlatformS
     appServices.secureStore = store;
 
     m_controller = std::make_unique<WalletController>(*store);
-    m_controller->init();
+    m_controller->startInit();
     m_toasts = std::make_unique<Toasts>(services.clipboard);
-    m_navigation = std::make_unique<Navigation>();
+    m_navigation = std::make_unique<Navigation>(nullptr);
     m_scope = std::make_unique<WalletScope>(*m_controller, appServices, *m_toasts, *m_navigation);
 
     QQmlEngine &engine = *view.engine();

@@ -2,11 +2,13 @@ import QtQuick
 import Qelt
 
 // A screen opened on the stack: the title bar with its back action over the content.
-// `backEnabled: false` keeps the user on the screen while its own operation runs.
+// `backEnabled: false` keeps the user on the screen while its own operation runs;
+// `toastClearance` is the height of a bar at the bottom that toasts float above.
 FocusScope {
     id: page
     property string title
     property bool backEnabled: true
+    property real toastClearance: 0
     default property alias content: body.data
 
     Rectangle {

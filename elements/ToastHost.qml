@@ -4,6 +4,8 @@ import Qelt
 // The window's toast, floating at the bottom of the root overlay.
 Item {
     id: host
+    // Room kept free at the bottom (a screen's bottom button).
+    property real clearance: 0
     anchors.fill: parent
 
     Rectangle {
@@ -13,7 +15,7 @@ Item {
         width: Math.min(host.width - 30, 560)
         height: row.implicitHeight + 28
         x: (host.width - width) / 2
-        y: host.height - height - 16 + (Toasts.shown ? 0 : 24)
+        y: host.height - host.clearance - height - 16 + (Toasts.shown ? 0 : 24)
         radius: Theme.toastRadius
         color: Theme.raised
         border.color: Theme.border
@@ -44,6 +46,7 @@ Item {
         }
         MouseArea {
             anchors.fill: parent
+            enabled: Toasts.shown
             onClicked: Toasts.hide()
         }
     }

@@ -8,8 +8,15 @@
 
 namespace qelt {
 
-void paintFlagBand(QPainter &painter, const QSizeF &size, QPointF from, QPointF to,
-                   qreal widthFactor, qreal opacity)
+namespace {
+
+// The white strip and the dark strip over it, in the coordinates of the painted area.
+struct BandPaths {
+    QPainterPath white;
+    QPainterPath dark;
+};
+
+BandPaths bandPaths(const QSizeF &size, QPointF from, QPointF to, qreal widthFactor)
 {
     const QPointF p1(from.x() * size.width(), from.y() * size.height());
     const QPointF p2(to.x() * size.width(), to.y() * size.height());
@@ -17,16 +24,30 @@ void paintFlagBand(QPainter &painter, const QSizeF &size, QPointF from, QPointF 
     const qreal length = std::hypot(d.x(), d.y()) + 2 * std::max(size.width(), size.height());
     const qreal thickness = std::min(size.width(), size.height()) * widthFactor;
 
+    QTransform along;
+    along.translate((p1.x() + p2.x()) / 2, (p1.y() + p2.y()) / 2);
+    along.rotateRadians(std::atan2(d.y(), d.x()));
+    BandPaths paths;
+    QPainterPath white;
+    white.addRect(QRectF(-length / 2, -thickness / 2, length, thickness));
+    QPainterPath dark;
+    dark.addRect(QRectF(-length / 2, -thickness * 0.35, length, thickness * 0.7));
+    paths.white = along.map(white);
+    paths.dark = along.map(dark);
+    return paths;
+}
+
+} // namespace
+
+void paintFlagBand(QPainter &painter, const QSizeF &size, QPointF from, QPointF to,
+                   qreal widthFactor, qreal opacity)
+{
+    const BandPaths band = bandPaths(size, from, to, widthFactor);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.translate((p1 + p2) / 2);
-    painter.rotate(std::atan2(d.y(), d.x()) * 180 / M_PI);
     painter.setOpacity(painter.opacity() * opacity);
-    painter.setBrush(Qt::white);
-    painter.drawRect(QRectF(-length / 2, -thickness / 2, length, thickness));
-    painter.setBrush(QColor::fromRgb(kFlagDark));
-    painter.drawRect(QRectF(-length / 2, -thickness * 0.35, length, thickness * 0.7));
+    painter.fillPath(band.white, Qt::white);
+    painter.fillPath(band.dark, QColor::fromRgb(kFlagDark));
     painter.restore();
 }
 
@@ -82,41 +103,33 @@ void FlagBandPainter::paint(QPainter *painter)
 
 // ---- FlagMarkPainter -------------------------------------------------------------------
 
-namespace {
-
-// The field with its band, then everything outside the rounded outline cut away with
-// an antialiased edge (a clip path would give a hard one).
-void paintFlag(QPainter &painter, const QSizeF &size, qreal radius)
+// The field and the band, each cut to the rounded outline as a path, so that every
+// edge stays antialiased under any transformation of the painter.
+void paintFlagMark(QPainter &painter, const QSizeF &size, qreal radius)
 {
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(QRectF(QPointF(0, 0), size), QColor::fromRgb(kFlagField));
-    paintFlagBand(painter, size, {0, 0}, {1, 1}, 0.42, 1.0);
     QPainterPath outline;
     outline.addRoundedRect(QRectF(QPointF(0, 0), size), radius, radius);
-    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    painter.fillPath(outline, Qt::black);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const BandPaths band = bandPaths(size, {0, 0}, {1, 1}, 0.42);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(outline, QColor::fromRgb(kFlagField));
+    painter.fillPath(band.white.intersected(outline), Qt::white);
+    painter.fillPath(band.dark.intersected(outline), QColor::fromRgb(kFlagDark));
+    painter.restore();
 }
-
-} // namespace
 
 FlagMarkPainter::FlagMarkPainter(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
-}
-
-void FlagMarkPainter::setRadius(qreal radius)
-{
-    if (!qFuzzyCompare(radius, m_radius)) {
-        m_radius = radius;
-        Q_EMIT radiusChanged();
-        update();
-    }
+    connect(this, &FlagMarkPainter::flagChanged, this, [this] { update(); });
 }
 
 void FlagMarkPainter::paint(QPainter *painter)
 {
-    paintFlag(*painter, size(), m_radius);
+    painter->translate(width() / 2, height() / 2);
+    painter->rotate(m_tilt * 180 / M_PI);
+    painter->translate(-m_flagWidth / 2, -m_flagHeight / 2);
+    paintFlagMark(*painter, QSizeF(m_flagWidth, m_flagHeight), m_radius);
 }
 
 // ---- NorvaleLogo -----------------------------------------------------------------------
@@ -141,7 +154,7 @@ void NorvaleLogo::paint(QPainter *painter)
 {
     const qreal side = std::min(width(), height());
     painter->translate((width() - side) / 2, (height() - side) / 2);
-    paintFlag(*painter, QSizeF(side, side), side * 0.3);
+    paintFlagMark(*painter, QSizeF(side, side), side * 0.3);
 }
 
 } // namespace qelt

@@ -20,6 +20,10 @@ inline constexpr QRgb kFlagDark = 0xFF09090B;
 void paintFlagBand(QPainter &painter, const QSizeF &size, QPointF from, QPointF to,
                    qreal widthFactor, qreal opacity);
 
+// The flag mark on an area of `size`: the red field with the band from its top-left to
+// its bottom-right corner, everything outside the rounded outline of `radius` cut away.
+void paintFlagMark(QPainter &painter, const QSizeF &size, qreal radius);
+
 // The band as an item of its own (the faint band behind the onboarding screen).
 class FlagBandPainter : public QQuickPaintedItem {
     Q_OBJECT
@@ -57,25 +61,30 @@ private:
 };
 
 // The flag itself: the red field with the band from its top-left to its bottom-right
-// corner, clipped to a rounded rectangle. FlagMark.qml adds the size rule and the glow.
+// corner, clipped to a rounded rectangle, flagWidth × flagHeight, centred in the item
+// and turned by `tilt` radians (the painter turns it, so its edges stay smooth; make the
+// item large enough for the turned flag). FlagMark.qml adds the size rule and the glow.
 class FlagMarkPainter : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
+    Q_PROPERTY(qreal flagWidth MEMBER m_flagWidth NOTIFY flagChanged)
+    Q_PROPERTY(qreal flagHeight MEMBER m_flagHeight NOTIFY flagChanged)
+    Q_PROPERTY(qreal radius MEMBER m_radius NOTIFY flagChanged)
+    Q_PROPERTY(qreal tilt MEMBER m_tilt NOTIFY flagChanged)
 
 public:
     explicit FlagMarkPainter(QQuickItem *parent = nullptr);
 
-    qreal radius() const { return m_radius; }
-    void setRadius(qreal radius);
-
     void paint(QPainter *painter) override;
 
 Q_SIGNALS:
-    void radiusChanged();
+    void flagChanged();
 
 private:
+    qreal m_flagWidth = 0;
+    qreal m_flagHeight = 0;
     qreal m_radius = 0;
+    qreal m_tilt = 0;
 };
 
 // The network's logo: the flag's field and band on a rounded square, size × size.

@@ -21,7 +21,8 @@ class Navigation : public QObject {
     Q_PROPERTY(int depth READ depth NOTIFY depthChanged)
 
 public:
-    explicit Navigation(QObject *parent = nullptr);
+    // Not default-constructible: QML must take the app's instance through create().
+    explicit Navigation(QObject *parent);
     static Navigation *create(QQmlEngine *engine, QJSEngine *);
 
     int depth() const { return m_depth; }

@@ -11,6 +11,7 @@ ScreenPage {
 
     title: model.title
     backEnabled: !model.busy
+    toastClearance: footer.visible ? footer.height : 0
 
     BackupScreenModel {
         id: model
@@ -45,9 +46,9 @@ ScreenPage {
                 Rectangle {
                     width: parent.width - 40
                     height: warningRow.implicitHeight + 32
-                    radius: 16
+                    radius: 22
                     color: Qt.rgba(225 / 255, 25 / 255, 55 / 255, 0.08)
-                    border.color: Qt.rgba(225 / 255, 25 / 255, 55 / 255, 0.22)
+                    border.color: Theme.border
                     border.width: 1
                     Row {
                         id: warningRow

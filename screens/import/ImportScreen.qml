@@ -7,6 +7,7 @@ ScreenPage {
     objectName: "importScreen"
     title: "Import wallet"
     backEnabled: !model.busy
+    toastClearance: footer.visible ? footer.height : 0
 
     ImportScreenModel {
         id: model
@@ -78,7 +79,6 @@ ScreenPage {
                             objectName: "phraseField"
                             width: fieldScroller.width
                             height: Math.max(fieldScroller.height, contentHeight)
-                            focus: true
                             wrapMode: TextEdit.Wrap
                             font: Theme.body(16, 600)
                             color: Theme.white

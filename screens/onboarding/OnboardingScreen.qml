@@ -38,7 +38,7 @@ Rectangle {
                 y: column.free * 3 / 7
 
                 Item {
-                    // The tilted flag's bounding box, so that the glow and tilt have room.
+                    // The flag's row; its tilt and glow reach beyond it.
                     width: parent.width
                     height: flag.height
                     FlagMark {
@@ -48,7 +48,7 @@ Rectangle {
                         size: 190
                         radius: 30
                         glow: true
-                        rotation: -0.08 * 180 / Math.PI
+                        tilt: -0.08
                         NumberAnimation on scale {
                             from: 0.85
                             to: 1.0

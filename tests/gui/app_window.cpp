@@ -1,0 +1,159 @@
+#include "app_window.h"
+
+#include "support/test_paths.h"
+
+#include <QColor>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace qelt::testing {
+
+namespace {
+
+QQuickItem *findIn(QQuickItem *item, const QString &name)
+{
+    if (!item || !item->isVisible())
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    const auto children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findIn(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+QQuickItem *findAnyIn(QQuickItem *item, const QString &name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    const auto children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findAnyIn(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+bool anyBusy(QQuickItem *item)
+{
+    if (!item)
+        return false;
+    if (item->inherits("QQuickStackView") && item->property("busy").toBool())
+        return true;
+    const auto children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (anyBusy(child))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+AppWindow::AppWindow(const PlatformServices &services, const QStringList &arguments, QSize size)
+{
+    m_view.setColor(QColor(0x09, 0x09, 0x0B));
+    m_view.setTitle(QStringLiteral("Qelt Wallet"));
+    m_view.resize(size);
+    m_app = startApp(m_view, arguments, services);
+    m_view.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_view));
+}
+
+AppWindow::~AppWindow()
+{
+    m_app.reset();
+}
+
+QQuickItem *AppWindow::find(const QString &objectName) const
+{
+    return findIn(m_view.contentItem(), objectName);
+}
+
+bool AppWindow::waitUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+void AppWindow::settle()
+{
+    (void)QTest::qWaitFor([this] { return !anyBusy(m_view.contentItem()); }, 5000);
+    QTest::qWait(20);
+}
+
+QQuickItem *AppWindow::waitFor(const QString &objectName, int timeoutMs)
+{
+    QQuickItem *item = nullptr;
+    const bool found = QTest::qWaitFor(
+        [&] {
+            item = find(objectName);
+            return item != nullptr;
+        },
+        timeoutMs);
+    EXPECT_TRUE(found) << "no visible item " << objectName.toStdString();
+    settle();
+    return found ? find(objectName) : nullptr;
+}
+
+void AppWindow::click(QQuickItem *item)
+{
+    if (!item) {
+        ADD_FAILURE() << "click on a missing item";
+        return;
+    }
+    settle();
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(&m_view, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    QTest::qWait(10);
+}
+
+void AppWindow::click(const QString &objectName)
+{
+    click(waitFor(objectName));
+}
+
+void AppWindow::typeText(const QString &text)
+{
+    // Qt 6.4 types whole texts into widgets only: one key at a time into the window.
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(&m_view, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, &m_view, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+QString AppWindow::rootShown() const
+{
+    QQuickItem *root = findAnyIn(m_view.contentItem(), QStringLiteral("rootSwitch"));
+    return root ? root->property("shown").toString() : QString();
+}
+
+int AppWindow::depth() const
+{
+    QQuickItem *stack = findAnyIn(m_view.contentItem(), QStringLiteral("stack"));
+    return stack ? stack->property("depth").toInt() : 0;
+}
+
+void AppWindow::screenshot(const QString &name)
+{
+    settle();
+    // A toast appearing or leaving is caught at its end.
+    (void)QTest::qWaitFor(
+        [this] {
+            QQuickItem *toast = findAnyIn(m_view.contentItem(), QStringLiteral("toast"));
+            const qreal opacity = toast ? toast->opacity() : 0;
+            return opacity == 0 || opacity == 1;
+        },
+        2000);
+    const QImage image = m_view.grabWindow();
+    EXPECT_FALSE(image.isNull());
+    image.save(testOutputPath(QStringLiteral("gui/%1.png").arg(name)));
+}
+
+} // namespace qelt::testing

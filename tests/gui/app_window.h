@@ -1,0 +1,53 @@
+#pragma once
+
+// The real application window for GUI tests: QeltApp.qml in a QQuickView, with the
+// platform services given by the test, driven by mouse and keyboard events.
+
+#include "app/qelt_app.h"
+#include "platform/platform_services.h"
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace qelt::testing {
+
+class AppWindow {
+public:
+    AppWindow(const PlatformServices &services, const QStringList &arguments,
+              QSize size = QSize(460, 900));
+    ~AppWindow();
+
+    QQuickView &view() { return m_view; }
+    QeltApp &app() { return *m_app; }
+
+    // The first visible item with this objectName, or null.
+    QQuickItem *find(const QString &objectName) const;
+    // Waits until the item is there, visible and no screen transition runs; fails the
+    // test (and gives null) when it does not come.
+    QQuickItem *waitFor(const QString &objectName, int timeoutMs = 10000);
+    bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000);
+    // Waits until no screen transition or cross-fade runs.
+    void settle();
+
+    void click(QQuickItem *item);
+    void click(const QString &objectName);
+    void typeText(const QString &text);
+
+    // Which child the root switch shows: "splash", "onboarding" or "home".
+    QString rootShown() const;
+    int depth() const;
+
+    // Saves the window's picture as gui/{name}.png in the test output folder.
+    void screenshot(const QString &name);
+
+private:
+    QQuickView m_view;
+    std::unique_ptr<QeltApp> m_app;
+};
+
+} // namespace qelt::testing

@@ -1,0 +1,323 @@
+// The app shell and the onboarding screens in the real window, against a devnet.
+
+#include "app_window.h"
+
+#include "core/amounts.h"
+#include "core/keys.h"
+#include "devnet/genesis.h"
+#include "elements/navigation.h"
+#include "elements/toasts.h"
+#include "platform/testing/fake_services.h"
+#include "platform/testing/memory_secure_store.h"
+#include "support/devnet_fixture.h"
+#include "support/wait_task.h"
+#include "wallet/wallet_controller.h"
+
+#include <QCoro/QCoroTimer>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+
+namespace qelt::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kInvalidPhrase =
+    QStringLiteral("That recovery phrase is not valid. Check the words and their order.");
+
+QString demoPhrase()
+{
+    return devnet::demoAccounts().constFirst().phrase;
+}
+
+// A store whose reads wait until the test opens it, so that start-up can be watched.
+class GatedStore : public SecureStore {
+public:
+    explicit GatedStore(SecureStore &inner) : m_inner(inner) {}
+    void open() { m_open = true; }
+
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        while (!m_open)
+            co_await QCoro::sleepFor(10ms);
+        co_return co_await m_inner.read(key);
+    }
+    QCoro::Task<> write(QString key, QString value) override { return m_inner.write(key, value); }
+    QCoro::Task<> remove(QString key) override { return m_inner.remove(key); }
+
+private:
+    SecureStore &m_inner;
+    bool m_open = false;
+};
+
+class ShellGuiTest : public ::testing::Test {
+protected:
+    PlatformServices services(SecureStore &storage)
+    {
+        PlatformServices s;
+        s.secureStore = &storage;
+        s.clipboard = &clipboard;
+        return s;
+    }
+    QStringList arguments() const { return {QStringLiteral("--endpoint"), devnet.url()}; }
+
+    // Properties of visible items; a missing item fails the test.
+    QVariant property(AppWindow &w, const QString &name, const char *property)
+    {
+        QQuickItem *item = w.waitFor(name, 3000);
+        return item ? item->property(property) : QVariant();
+    }
+    QString fieldText(AppWindow &w) { return property(w, QStringLiteral("phraseField"), "text").toString(); }
+    bool enabled(AppWindow &w, const QString &name) { return property(w, name, "enabled").toBool(); }
+    QString text(AppWindow &w, const QString &name) { return property(w, name, "text").toString(); }
+    bool checked(AppWindow &w, const QString &name) { return property(w, name, "checked").toBool(); }
+
+    TestDevnet devnet;
+    MemorySecureStore store;
+    FakeClipboard clipboard;
+};
+
+TEST_F(ShellGuiTest, FirstStartShowsTheSplashThenFadesToOnboarding)
+{
+    GatedStore gated(store);
+    AppWindow w(services(gated), arguments());
+    ASSERT_TRUE(w.waitFor(QStringLiteral("splash")));
+    EXPECT_EQ(w.rootShown(), "splash");
+    w.screenshot(QStringLiteral("splash"));
+
+    QSignalSpy shown(w.find(QStringLiteral("rootSwitch")), SIGNAL(shownChanged()));
+    gated.open();
+    ASSERT_TRUE(w.waitFor(QStringLiteral("createWalletButton")));
+    EXPECT_EQ(w.rootShown(), "onboarding");
+    EXPECT_EQ(shown.count(), 1);
+    EXPECT_EQ(w.find(QStringLiteral("splash")), nullptr) << "the splash is gone after the fade";
+    EXPECT_FALSE(w.app().controller().isPolling());
+    w.screenshot(QStringLiteral("onboarding"));
+}
+
+TEST_F(ShellGuiTest, StoredWalletGoesFromSplashStraightHome)
+{
+    store.set(QStringLiteral("qelt.mnemonic"), demoPhrase());
+    GatedStore gated(store);
+    AppWindow w(services(gated), arguments());
+    ASSERT_TRUE(w.waitFor(QStringLiteral("splash")));
+    QSignalSpy shown(w.find(QStringLiteral("rootSwitch")), SIGNAL(shownChanged()));
+    gated.open();
+    ASSERT_TRUE(w.waitFor(QStringLiteral("home")));
+    EXPECT_EQ(w.rootShown(), "home");
+    EXPECT_EQ(shown.count(), 1) << "splash to home, never through onboarding";
+    // The first refresh reaches the devnet given with --endpoint.
+    ASSERT_TRUE(w.waitUntil([&] { return w.app().controller().loaded(); }, 20000));
+    EXPECT_EQ(text(w, QStringLiteral("balanceText")),
+              formatAmount(BigInt(1'000'000'000)) + QStringLiteral(" Qelt"));
+    EXPECT_EQ(text(w, QStringLiteral("addressText")), devnet::demoAccounts().constFirst().address);
+    EXPECT_FALSE(store.contains(QStringLiteral("qelt.endpoint"))) << "--endpoint is not stored";
+    w.screenshot(QStringLiteral("ready"));
+}
+
+TEST_F(ShellGuiTest, CreateRevealConfirmOpenThenRemove)
+{
+    AppWindow w(services(store), arguments());
+    w.click(QStringLiteral("createWalletButton"));
+    QQuickItem *grid = w.waitFor(QStringLiteral("wordGrid"));
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(text(w, QStringLiteral("appBarTitle")), "Back up your wallet");
+    const QStringList words = grid->property("words").toStringList();
+    ASSERT_EQ(words.size(), 24);
+    EXPECT_EQ(grid->property("rows").toInt(), 8);
+    EXPECT_TRUE(grid->property("blurred").toBool());
+    EXPECT_TRUE(w.find(QStringLiteral("revealPill")));
+    EXPECT_EQ(w.find(QStringLiteral("copyPhraseButton")), nullptr);
+    EXPECT_TRUE(text(w, QStringLiteral("backupWarning")).startsWith("Write these 24 words down"));
+
+    // Nothing can be confirmed or opened before the words are seen.
+    w.click(QStringLiteral("confirmCheck"));
+    EXPECT_FALSE(checked(w, QStringLiteral("confirmCheck")));
+    EXPECT_FALSE(enabled(w, QStringLiteral("openWalletButton")));
+    w.screenshot(QStringLiteral("backup-hidden"));
+
+    w.click(grid);
+    ASSERT_TRUE(w.waitUntil([&] { return !grid->property("blurred").toBool(); }));
+    EXPECT_EQ(w.find(QStringLiteral("revealPill")), nullptr);
+    EXPECT_FALSE(enabled(w, QStringLiteral("openWalletButton")));
+
+    w.click(QStringLiteral("copyPhraseButton"));
+    EXPECT_EQ(clipboard.text().value_or(QString()), words.join(QLatin1Char(' ')));
+    EXPECT_TRUE(w.app().toasts().shown());
+    EXPECT_EQ(text(w, QStringLiteral("toastText")), "Copied. Clear your clipboard once it is saved.");
+    w.screenshot(QStringLiteral("backup-revealed-copied"));
+
+    w.click(QStringLiteral("confirmCheck"));
+    EXPECT_TRUE(checked(w, QStringLiteral("confirmCheck")));
+    ASSERT_TRUE(enabled(w, QStringLiteral("openWalletButton")));
+    w.screenshot(QStringLiteral("backup-confirmed"));
+
+    w.click(QStringLiteral("openWalletButton"));
+    ASSERT_TRUE(w.waitFor(QStringLiteral("home")));
+    EXPECT_EQ(w.depth(), 1) << "the stack is back at its root";
+    EXPECT_EQ(store.value(QStringLiteral("qelt.mnemonic")), words.join(QLatin1Char(' ')));
+    EXPECT_EQ(w.app().controller().address(), WalletKey::fromMnemonic(words.join(' ')).address());
+
+    // The settings later open the phrase again in view-only form, above home.
+    w.app().navigation().push(QStringLiteral("BackupScreen"),
+                              {{QStringLiteral("phrase"), words.join(QLatin1Char(' '))},
+                               {QStringLiteral("viewOnly"), true}});
+    ASSERT_TRUE(w.waitFor(QStringLiteral("backupScreen")));
+    EXPECT_EQ(text(w, QStringLiteral("appBarTitle")), "Recovery phrase");
+    EXPECT_EQ(w.find(QStringLiteral("confirmCheck")), nullptr);
+    EXPECT_EQ(w.find(QStringLiteral("openWalletButton")), nullptr);
+    EXPECT_TRUE(property(w, QStringLiteral("wordGrid"), "blurred").toBool());
+    w.screenshot(QStringLiteral("backup-view-only"));
+    w.click(QStringLiteral("wordGrid"));
+    EXPECT_TRUE(w.waitFor(QStringLiteral("copyPhraseButton")));
+
+    // Removing the wallet fades home out and onboarding in, whatever was open above.
+    waitTask(w.app().controller().removeWallet());
+    ASSERT_TRUE(w.waitFor(QStringLiteral("createWalletButton")));
+    EXPECT_EQ(w.rootShown(), "onboarding");
+    EXPECT_EQ(w.depth(), 1);
+    EXPECT_FALSE(store.contains(QStringLiteral("qelt.mnemonic")));
+
+    // A new start of "Create a new wallet" makes a different phrase, hidden again.
+    w.click(QStringLiteral("createWalletButton"));
+    QQuickItem *again = w.waitFor(QStringLiteral("wordGrid"));
+    ASSERT_TRUE(again);
+    EXPECT_NE(again->property("words").toStringList(), words);
+    EXPECT_TRUE(again->property("blurred").toBool());
+}
+
+TEST_F(ShellGuiTest, StorageFailureWhileSavingShowsAToastAndAllowsRetry)
+{
+    AppWindow w(services(store), arguments());
+    store.failOn(MemorySecureStore::Op::write, QStringLiteral("qelt.mnemonic"),
+                 QStringLiteral("The keychain is locked."));
+    w.click(QStringLiteral("createWalletButton"));
+    w.click(QStringLiteral("wordGrid"));
+    w.click(QStringLiteral("confirmCheck"));
+    w.click(QStringLiteral("openWalletButton"));
+    ASSERT_TRUE(w.waitUntil([&] { return w.app().toasts().shown(); }));
+    EXPECT_TRUE(w.app().toasts().isError());
+    EXPECT_EQ(text(w, QStringLiteral("toastText")), "The keychain is locked.");
+    EXPECT_EQ(w.rootShown(), "onboarding");
+    EXPECT_TRUE(w.find(QStringLiteral("backupScreen")));
+    ASSERT_TRUE(w.waitUntil([&] { return enabled(w, QStringLiteral("openWalletButton")); }));
+    w.screenshot(QStringLiteral("backup-save-failed"));
+
+    store.clearFailures();
+    w.click(QStringLiteral("openWalletButton"));
+    EXPECT_TRUE(w.waitFor(QStringLiteral("home")));
+    EXPECT_TRUE(store.contains(QStringLiteral("qelt.mnemonic")));
+}
+
+TEST_F(ShellGuiTest, ImportsTheDemoPhraseTypedWithExtraSpacesAndCapitals)
+{
+    AppWindow w(services(store), arguments());
+    w.click(QStringLiteral("importPhraseButton"));
+    ASSERT_TRUE(w.waitFor(QStringLiteral("importScreen")));
+    EXPECT_EQ(text(w, QStringLiteral("wordCount")), "0 words");
+    EXPECT_FALSE(enabled(w, QStringLiteral("importButton")));
+    w.screenshot(QStringLiteral("import-empty"));
+
+    QStringList words = demoPhrase().split(' ');
+    words[0] = words[0].toUpper();
+    words[5] = words[5].left(1).toUpper() + words[5].mid(1);
+    const QString typed = QStringLiteral("  ") + words.join(QStringLiteral("   ")) + QStringLiteral("  ");
+    w.click(QStringLiteral("phraseField"));
+    w.typeText(typed);
+    EXPECT_EQ(fieldText(w), typed);
+    EXPECT_EQ(text(w, QStringLiteral("wordCount")), "24 words");
+    ASSERT_TRUE(enabled(w, QStringLiteral("importButton")));
+    w.screenshot(QStringLiteral("import-typed"));
+
+    w.click(QStringLiteral("importButton"));
+    ASSERT_TRUE(w.waitFor(QStringLiteral("home")));
+    EXPECT_EQ(w.depth(), 1);
+    EXPECT_EQ(store.value(QStringLiteral("qelt.mnemonic")), demoPhrase());
+    EXPECT_EQ(w.app().controller().address(), devnet::demoAccounts().constFirst().address);
+}
+
+TEST_F(ShellGuiTest, ImportButtonNeedsTwelveWords)
+{
+    AppWindow w(services(store), arguments());
+    w.click(QStringLiteral("importPhraseButton"));
+    w.click(QStringLiteral("phraseField"));
+    const QStringList words = demoPhrase().split(' ');
+    w.typeText(words.mid(0, 11).join(' '));
+    EXPECT_EQ(text(w, QStringLiteral("wordCount")), "11 words");
+    EXPECT_FALSE(enabled(w, QStringLiteral("importButton")));
+    w.click(QStringLiteral("importButton"));
+    EXPECT_EQ(w.rootShown(), "onboarding");
+    EXPECT_FALSE(store.contains(QStringLiteral("qelt.mnemonic")));
+    w.screenshot(QStringLiteral("import-eleven-words"));
+
+    w.typeText(QStringLiteral(" ") + words[11]);
+    EXPECT_EQ(text(w, QStringLiteral("wordCount")), "12 words");
+    EXPECT_TRUE(enabled(w, QStringLiteral("importButton")));
+}
+
+TEST_F(ShellGuiTest, BadChecksumShowsTheErrorUntilTheNextTypedEdit)
+{
+    AppWindow w(services(store), arguments());
+    w.click(QStringLiteral("importPhraseButton"));
+    w.click(QStringLiteral("phraseField"));
+    // Twelve valid words whose checksum does not match.
+    w.typeText(QStringList(12, QStringLiteral("abandon")).join(' '));
+    w.click(QStringLiteral("importButton"));
+    QQuickItem *error = w.waitFor(QStringLiteral("importError"));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->property("text").toString(), kInvalidPhrase);
+    EXPECT_EQ(fieldText(w), QStringList(12, QStringLiteral("abandon")).join(' '))
+        << "the phrase stays for correction";
+    EXPECT_FALSE(store.contains(QStringLiteral("qelt.mnemonic")));
+    EXPECT_EQ(w.rootShown(), "onboarding");
+    w.screenshot(QStringLiteral("import-bad-checksum"));
+
+    // Pasting replaces the text, trimmed, and leaves the error standing.
+    clipboard.setText(QStringLiteral("\n\n  ") + demoPhrase() + QStringLiteral("  \n\n"));
+    w.click(QStringLiteral("pasteButton"));
+    EXPECT_EQ(fieldText(w), demoPhrase());
+    EXPECT_EQ(text(w, QStringLiteral("wordCount")), "24 words");
+    EXPECT_TRUE(w.find(QStringLiteral("importError")));
+
+    // A clipboard without text changes nothing.
+    clipboard.clear();
+    w.click(QStringLiteral("pasteButton"));
+    EXPECT_EQ(fieldText(w), demoPhrase());
+
+    // The next typed edit clears it at once.
+    w.click(QStringLiteral("phraseField"));
+    w.typeText(QStringLiteral(" "));
+    EXPECT_EQ(w.find(QStringLiteral("importError")), nullptr);
+}
+
+TEST_F(ShellGuiTest, OnboardingContentKeepsItsFrameWidthCentred)
+{
+    AppWindow w(services(store), arguments(), QSize(1000, 800));
+    QQuickItem *button = w.waitFor(QStringLiteral("createWalletButton"));
+    ASSERT_TRUE(button);
+    struct Case {
+        int windowWidth;
+        qreal contentWidth;
+    };
+    // The frame is 460 wide at most, minus the screen's 24 on each side.
+    for (const Case c : {Case{1000, 460 - 48}, Case{460, 460 - 48}, Case{360, 360 - 48}}) {
+        w.view().resize(c.windowWidth, 800);
+        const auto centreX = [&] { return button->mapToScene(QPointF(button->width() / 2, 0)).x(); };
+        EXPECT_TRUE(w.waitUntil([&] {
+            return qFuzzyCompare(button->width(), c.contentWidth) &&
+                   std::abs(centreX() - c.windowWidth / 2.0) <= 1.0;
+        })) << c.windowWidth << ": width " << button->width() << ", centre " << centreX();
+    }
+    w.view().resize(1000, 800);
+    w.waitUntil([&] { return qFuzzyCompare(button->width(), 412); });
+    w.screenshot(QStringLiteral("onboarding-wide"));
+}
+
+} // namespace
+} // namespace qelt::testing
