@@ -67,6 +67,8 @@ BigInt genesisAmount(const Json &value, const QString &where)
     }
     if (value.is_number_unsigned())
         return BigInt(value.get<std::uint64_t>());
+    if (value.is_number_integer() && value.get<std::int64_t>() >= 0)
+        return BigInt(value.get<std::int64_t>());
     if (value.is_string()) {
         if (const auto n = parseDecimal(fromStd(value.get<std::string>())))
             return *n;
