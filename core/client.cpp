@@ -419,7 +419,12 @@ QCoro::Task<TxResult> CosmosClient::waitForTx(QString hash)
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < window) {
-        co_await QCoro::sleepFor(interval);
+        // A timer of our own rather than QCoro::sleepFor: clang 14 cannot build the latter's
+        // coroutine under the function sanitizer.
+        QTimer pause;
+        pause.setSingleShot(true);
+        pause.start(interval);
+        co_await &pause;
         if (!self)
             throw TransportError(kClosedText);
         if (const std::optional<TxResult> result = co_await self->tx(hash))
