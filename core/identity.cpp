@@ -268,7 +268,7 @@ IdentityInfo IdentityInfo::fromJson(const Json &reply)
     info.verifiedBy = text(identity, "verified_by");
     const QString limit = text(reply, "transfer_limit");
     if (!limit.isEmpty())
-        info.transferLimit = parseDecimal(limit);
+        info.transferLimit = jsonfields::decimalDigits(limit);
     return info;
 }
 

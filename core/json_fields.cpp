@@ -45,6 +45,15 @@ QString text(const Json &obj, const char *key)
     return fromStd(value->get_ref<const std::string &>());
 }
 
+std::optional<BigInt> decimalDigits(QStringView text)
+{
+    // Leading zeros are dropped first: the big-integer parser would read "0749" as octal.
+    qsizetype zeros = 0;
+    while (zeros + 1 < text.size() && text[zeros] == u'0')
+        ++zeros;
+    return parseDecimal(text.mid(zeros));
+}
+
 std::optional<BigInt> optionalInteger(const Json *value)
 {
     if (!value)
@@ -58,7 +67,7 @@ std::optional<BigInt> optionalInteger(const Json *value)
         return BigInt(n);
     }
     if (value->is_string())
-        return parseDecimal(fromStd(value->get_ref<const std::string &>()));
+        return decimalDigits(fromStd(value->get_ref<const std::string &>()));
     return std::nullopt;
 }
 

@@ -19,6 +19,9 @@ const Json *member(const Json &obj, const char *key);
 // A text member: "" when absent or null; FormatError when it holds anything but a string.
 QString text(const Json &obj, const char *key);
 
+// Decimal digits as a number, leading zeros allowed ("0749" is 749); none for anything else.
+std::optional<BigInt> decimalDigits(QStringView text);
+
 // A non-negative integer given as a JSON number or as a text of decimal digits;
 // none when absent or unreadable (negative, fractional, other types, other text).
 std::optional<BigInt> optionalInteger(const Json *value);

@@ -183,7 +183,7 @@ void requireOptionalAddress(const QString &text, const QString &what)
 // A whole amount written as decimal digits ("" reads as 0), below 2^200.
 BigInt amountText(const QString &text, const QString &what)
 {
-    const std::optional<BigInt> n = text.isEmpty() ? BigInt(0) : parseDecimal(text);
+    const std::optional<BigInt> n = text.isEmpty() ? BigInt(0) : fees::decimal(text);
     if (!n || *n >= maxAmount())
         throw invalid(QStringLiteral("invalid %1 \"%2\"").arg(what, text));
     return *n;

@@ -3,11 +3,17 @@
 #include "devnet/proto_read.h"
 
 #include "core/errors.h"
+#include "core/json_fields.h"
 
 namespace qelt::devnet::fees {
 
 namespace {
 const QString kQelm = QStringLiteral("qelm");
+}
+
+std::optional<BigInt> decimal(const QString &text)
+{
+    return jsonfields::decimalDigits(text);
 }
 
 BigInt carried(const ProtoFields &fields, qint64 number)
@@ -17,7 +23,7 @@ BigInt carried(const ProtoFields &fields, qint64 number)
         return 0;
     const WireCoin coin = decodeWireCoin(*bytes);
     const QString text = coin.amount.isEmpty() ? QStringLiteral("0") : coin.amount;
-    const std::optional<BigInt> amount = parseDecimal(text);
+    const std::optional<BigInt> amount = decimal(text);
     // A zero fee may leave its denomination empty; any other fee is paid in qelm.
     const bool denomOk = coin.denom == kQelm || (amount && amount->is_zero() && coin.denom.isEmpty());
     if (!amount || !denomOk)
@@ -70,7 +76,7 @@ BigInt genesisAmount(const Json &value, const QString &where)
     if (value.is_number_integer() && value.get<std::int64_t>() >= 0)
         return BigInt(value.get<std::int64_t>());
     if (value.is_string()) {
-        if (const auto n = parseDecimal(fromStd(value.get<std::string>())))
+        if (const auto n = decimal(fromStd(value.get<std::string>())))
             return *n;
     }
     throw FormatError(QStringLiteral("genesis: %1 is not a whole number").arg(where));

@@ -10,6 +10,9 @@
 // Fees that the network's own modules carry inside their messages, in qelm.
 namespace qelt::devnet::fees {
 
+// Decimal digits as a number (leading zeros allowed); none for anything else.
+std::optional<BigInt> decimal(const QString &text);
+
 // The Coin sub-message of a message field as an amount of qelm: 0 when the field is absent.
 // FormatError for an undecodable coin; TxError "invalid coins" for another denomination or
 // an amount that is not decimal digits.

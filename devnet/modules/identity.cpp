@@ -365,7 +365,7 @@ void LimitedBankModule::execute(ExecContext &ctx, const QString &typeUrl, QByteA
     for (QByteArrayView c : coins) {
         const WireCoin coin = decodeWireCoin(c);
         if (coin.denom == kQelm)
-            sent += parseDecimal(coin.amount).value_or(BigInt(0));
+            sent += fees::decimal(coin.amount).value_or(BigInt(0));
     }
     const std::optional<BigInt> limit = IdentityModule::transferLimit(ctx.state(), sender);
     if (limit && sent > *limit) {

@@ -242,6 +242,13 @@ TEST(TokenInfo, NumbersAndWrongTypes)
     // A number too large for a machine integer is not read as a wrong value.
     EXPECT_EQ(t.supply, 0);
 
+    // Leading zeros are decimal, never octal.
+    const auto zeros = TokenInfo::fromJson(parse(R"({"token": {"minted": "0749", "max_supply": "010"},
+                                                     "supply": {"amount": "000"}})"));
+    EXPECT_EQ(zeros.minted, 749);
+    EXPECT_EQ(zeros.maxSupply, 10);
+    EXPECT_EQ(zeros.supply, 0);
+
     const char *bad[] = {
         R"({"token": {"denom": 5}})",
         R"({"metadata": {"name": ["Gold"]}})",

@@ -255,6 +255,7 @@ TEST(IdentityInfo, LevelsFlagsAndLimits)
     const Case cases[] = {
         {R"({"identity":{"level":"LEVEL_REGISTERED"},"transfer_limit":"1000"})", IdentityLevel::registered, false, 1000},
         {R"({"identity":{"level":"LEVEL_UNSPECIFIED"},"transfer_limit":""})", IdentityLevel::unregistered, false, {}},
+        {R"({"transfer_limit":"0100"})", IdentityLevel::unregistered, false, 100},
         {R"({"identity":{"level":2},"transfer_limit":"1e3"})", IdentityLevel::unregistered, false, {}},
         {R"({"identity":{"level":"level_verified"},"transfer_limit":"-5"})", IdentityLevel::unregistered, false, {}},
         {R"({"identity":{"revoked":true,"level":"LEVEL_VERIFIED"}})", IdentityLevel::verified, true, {}},
