@@ -95,6 +95,11 @@ TEST(Decimal, PrintsAndParses)
 
     EXPECT_EQ(parseDecimal(u"0"), BigInt(0));
     EXPECT_EQ(parseDecimal(u"007"), BigInt(7));
+    // Not octal.
+    EXPECT_EQ(parseDecimal(u"010"), BigInt(10));
+    EXPECT_EQ(parseDecimal(u"0749"), BigInt(749));
+    EXPECT_EQ(parseDecimal(QString(200, u'0') + QStringLiteral("9")), BigInt(9));
+    EXPECT_FALSE(parseDecimal(QString(161, u'9')).has_value());
     EXPECT_EQ(parseDecimal(u"1267650600228229401496703205376"), BigInt(1) << 100);
     for (const char16_t *bad : {u"", u"-1", u"+1", u" 1", u"1 ", u"1.0", u"1e3", u"0x10", u"\u0661"}) {
         SCOPED_TRACE(QString::fromUtf16(bad).toStdString());
