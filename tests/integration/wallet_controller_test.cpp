@@ -49,13 +49,22 @@ bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds limi
     return QTest::qWaitFor(done, int(limit.count()));
 }
 
-// A devnet of the test genesis, optionally without some modules and with extra coins
-// for the demo account.
+// The demo network's identity parameters, tokens and NFTs.
+const Json &demoModules()
+{
+    static const Json modules = devnet::Genesis::demo().modules;
+    return modules;
+}
+
+// A devnet of the test genesis, optionally without some modules, with extra coins for
+// the demo account, or with the demo network's module contents.
 std::unique_ptr<devnet::Devnet> startDevnet(const devnet::Coins &extraDemoCoins = {},
                                             const QStringList &withoutModules = {},
-                                            quint16 port = 0)
+                                            quint16 port = 0, bool withDemoModules = false)
 {
     devnet::Genesis genesis = testing::testGenesis();
+    if (withDemoModules)
+        genesis.modules = demoModules();
     for (auto &account : genesis.accounts) {
         if (account.address == demoAccount().address) {
             for (const auto &[denom, amount] : extraDemoCoins)
@@ -475,6 +484,9 @@ TEST_F(WalletControllerTest, TokensWithoutMetadataAreSortedPlaceholders)
     // Failed lookups are not cached.
     EXPECT_EQ(controller->tokenFor(alpha.denom), std::nullopt);
 
+    // The assets screen's overview needs the assets module.
+    EXPECT_THROW(waitTask(controller->loadAssets()), ChainException);
+
     // What QML reads.
     EXPECT_EQ(controller->property("status").toString(), QStringLiteral("ready"));
     EXPECT_EQ(controller->property("balance").toString(), toDecimal(*controller->balance()));
@@ -483,6 +495,60 @@ TEST_F(WalletControllerTest, TokensWithoutMetadataAreSortedPlaceholders)
     EXPECT_EQ(shown[0].toMap().value(QStringLiteral("symbol")).toString(), QStringLiteral("ALPHA"));
     EXPECT_EQ(shown[0].toMap().value(QStringLiteral("balance")).toString(), QStringLiteral("12"));
     EXPECT_TRUE(controller->property("identity").value<std::nullptr_t>() == nullptr);
+}
+
+TEST_F(WalletControllerTest, TokensNftsAndIdentityFromTheModules)
+{
+    node->stop();
+    node = startDevnet({}, {}, 0, true);
+    const auto demo = demoAccount();
+    auto controller = readyController(demo.phrase);
+    const QString carnival = QStringLiteral("asset/%1/carnival-coin").arg(demo.address);
+
+    QStringList symbols;
+    for (const TokenInfo &token : controller->tokens())
+        symbols.append(token.symbol);
+    EXPECT_EQ(symbols, (QStringList{QStringLiteral("COCOA"), QStringLiteral("CRNV"), QStringLiteral("OLDT")}));
+    const TokenInfo &crnv = controller->tokens().at(1);
+    EXPECT_EQ(crnv.denom, carnival);
+    EXPECT_EQ(crnv.decimals, 2);
+    EXPECT_EQ(crnv.balance, BigInt(2500000));
+    ASSERT_TRUE(controller->tokenFor(carnival).has_value());
+    EXPECT_EQ(controller->tokenFor(carnival)->name, QStringLiteral("Carnival Coin"));
+
+    EXPECT_EQ(controller->nfts().size(), 2);
+    ASSERT_TRUE(controller->nftClasses().contains(QStringLiteral("steelpan-tickets")));
+    EXPECT_EQ(controller->nftClasses().value(QStringLiteral("steelpan-tickets")).name,
+              QStringLiteral("Steelpan Festival Tickets"));
+
+    ASSERT_TRUE(controller->identityParams().has_value());
+    EXPECT_EQ(controller->registerFee(), BigInt(1000));
+    EXPECT_FALSE(controller->isIdentityAdmin());
+    EXPECT_FALSE(controller->canVerifyPeople());
+
+    const AssetsOverview overview = waitTask(controller->loadAssets());
+    EXPECT_TRUE(overview.params.tokensEnabled);
+    ASSERT_EQ(overview.classes.size(), 1);
+    EXPECT_EQ(overview.classes[0].id, QStringLiteral("steelpan-tickets"));
+    EXPECT_EQ(overview.nfts.size(), 2);
+    // Created by the account (CRNV, OLDT) and only held (COCOA), sorted by symbol.
+    QStringList overviewSymbols;
+    for (const TokenInfo &token : overview.tokens)
+        overviewSymbols.append(token.symbol + QLatin1Char(':') + toDecimal(token.balance));
+    EXPECT_EQ(overviewSymbols, (QStringList{QStringLiteral("COCOA:750"), QStringLiteral("CRNV:2500000"),
+                                            QStringLiteral("OLDT:10")}));
+    EXPECT_EQ(overview.nativeBalance, *controller->balance());
+}
+
+TEST_F(WalletControllerTest, TheIdentityAdminCanVerifyPeople)
+{
+    node->stop();
+    node = startDevnet({}, {}, 0, true);
+    auto controller = readyController(devnet::demoAccounts().at(1).phrase);
+
+    EXPECT_TRUE(controller->isIdentityAdmin());
+    EXPECT_TRUE(controller->canVerifyPeople());
+    EXPECT_TRUE(controller->property("isIdentityAdmin").toBool());
 }
 
 // ---- submission -------------------------------------------------------------------------
