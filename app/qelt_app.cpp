@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QQmlEngine>
 #include <QQuickView>
 
@@ -49,6 +50,8 @@ void loadFonts()
         font.setPixelSize(14);
         font.setWeight(QFont::Medium);
         QGuiApplication::setFont(font);
+        // The interface speaks English (United States) only.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         return true;
     }();
     Q_UNUSED(loaded);

@@ -14,6 +14,8 @@
 #include "wallet/wallet_controller.h"
 
 #include <QCoro/QCoroTimer>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -317,6 +319,53 @@ TEST_F(ShellGuiTest, OnboardingContentKeepsItsFrameWidthCentred)
     w.view().resize(1000, 800);
     w.waitUntil([&] { return qFuzzyCompare(button->width(), 412); });
     w.screenshot(QStringLiteral("onboarding-wide"));
+}
+
+TEST_F(ShellGuiTest, SheetsAndDialogsOpenInTheRootOverlay)
+{
+    AppWindow w(services(store), arguments());
+    ASSERT_TRUE(w.waitFor(QStringLiteral("createWalletButton")));
+    QQmlComponent component(w.view().engine());
+    component.setData(R"(
+        import QtQuick
+        import Qelt
+        Item {
+            property alias sheet: sheet
+            property alias dialog: dialog
+            BottomSheet {
+                id: sheet
+                Column {
+                    width: parent.width
+                    spacing: 12
+                    DisplayText { text: "Confirm"; size: 20; weight: 600 }
+                    AppTextField { objectName: "sampleField"; width: parent.width; placeholderText: "Amount" }
+                    AppTextField { width: parent.width; text: "12.5x"; hasError: true }
+                    FilledButton { width: parent.width; text: "Send" }
+                }
+            }
+            AppDialog {
+                id: dialog
+                title: "Remove this wallet?"
+                BodyText { width: 300; text: "The phrase is deleted from this device."; muted: true }
+            }
+        })", QUrl(QStringLiteral("qrc:/qt/qml/Qelt/SampleOverlay.qml")));
+    std::unique_ptr<QObject> sample(component.create());
+    ASSERT_TRUE(sample) << component.errorString().toStdString();
+    qobject_cast<QQuickItem *>(sample.get())->setParentItem(w.view().contentItem());
+
+    QObject *sheet = sample->property("sheet").value<QObject *>();
+    QMetaObject::invokeMethod(sheet, "open");
+    ASSERT_TRUE(w.waitUntil([&] { return sheet->property("opened").toBool(); }));
+    const qreal bottom = sheet->property("y").toReal() + sheet->property("height").toReal();
+    EXPECT_NEAR(bottom, w.view().height(), 1.0) << "the sheet rests on the bottom edge";
+    w.screenshot(QStringLiteral("theme-bottom-sheet"));
+    QTest::keyClick(&w.view(), Qt::Key_Escape);
+    ASSERT_TRUE(w.waitUntil([&] { return !sheet->property("visible").toBool(); }));
+
+    QObject *dialog = sample->property("dialog").value<QObject *>();
+    QMetaObject::invokeMethod(dialog, "open");
+    ASSERT_TRUE(w.waitUntil([&] { return dialog->property("opened").toBool(); }));
+    w.screenshot(QStringLiteral("theme-dialog"));
 }
 
 } // namespace

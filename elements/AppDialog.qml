@@ -1,0 +1,40 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import Qelt
+
+// A centred dialog in the root overlay: surface colour, corner radius 24, the title in
+// the display style. Content and footer buttons as a Dialog's.
+Dialog {
+    id: dialog
+
+    parent: T.Overlay.overlay
+    modal: true
+    focus: true
+    anchors.centerIn: parent
+    width: Math.min(parent ? parent.width - 48 : 0, 420)
+    padding: 24
+    topPadding: 20
+
+    T.Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.55)
+    }
+    background: Rectangle {
+        radius: Theme.dialogRadius
+        color: Theme.surface
+    }
+    header: DisplayText {
+        objectName: "dialogTitle"
+        visible: dialog.title !== ""
+        text: dialog.title
+        size: 20
+        weight: 600
+        leftPadding: 24
+        rightPadding: 24
+        topPadding: 24
+        wrapMode: Text.Wrap
+    }
+    font: Theme.body(14, 500)
+    palette.windowText: Theme.white
+    palette.text: Theme.white
+}
