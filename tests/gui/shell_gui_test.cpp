@@ -113,9 +113,10 @@ TEST_F(ShellGuiTest, StoredWalletGoesFromSplashStraightHome)
     gated.open();
     ASSERT_TRUE(w.waitFor(QStringLiteral("home")));
     EXPECT_EQ(w.rootShown(), "home");
-    EXPECT_EQ(shown.count(), 1) << "splash to home, never through onboarding";
     // The first refresh reaches the devnet given with --endpoint.
     ASSERT_TRUE(w.waitUntil([&] { return w.app().controller().loaded(); }, 20000));
+    // The refresh notified again with the same status: no second fade.
+    EXPECT_EQ(shown.count(), 1) << "splash to home, never through onboarding";
     EXPECT_EQ(text(w, QStringLiteral("balanceText")),
               formatAmount(BigInt(1'000'000'000)) + QStringLiteral(" Qelt"));
     EXPECT_EQ(text(w, QStringLiteral("addressText")), devnet::demoAccounts().constFirst().address);
