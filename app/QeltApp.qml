@@ -31,6 +31,14 @@ Item {
             NumberAnimation { property: "opacity"; from: 1; to: 0; duration: Theme.pageMs; easing.type: Easing.OutCubic }
             NumberAnimation { property: "scale"; from: 1; to: 1.04; duration: Theme.pageMs; easing.type: Easing.OutCubic }
         }
+        replaceEnter: Transition {
+            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.pageMs; easing.type: Easing.OutCubic }
+            NumberAnimation { property: "scale"; from: 0.94; to: 1; duration: Theme.pageMs; easing.type: Easing.OutCubic }
+        }
+        replaceExit: Transition {
+            NumberAnimation { property: "opacity"; from: 1; to: 0; duration: Theme.pageMs; easing.type: Easing.OutCubic }
+            NumberAnimation { property: "scale"; from: 1; to: 1.04; duration: Theme.pageMs; easing.type: Easing.OutCubic }
+        }
         popEnter: Transition {
             NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.pageMs; easing.type: Easing.OutCubic }
             NumberAnimation { property: "scale"; from: 1.04; to: 1; duration: Theme.pageMs; easing.type: Easing.OutCubic }
@@ -45,6 +53,12 @@ Item {
         target: Navigation
         function onPushRequested(screen: string, properties: var) {
             stack.push(Qt.resolvedUrl(screen + ".qml"), properties)
+        }
+        function onReplaceRequested(screen: string, properties: var) {
+            if (stack.depth > 1)
+                stack.replace(stack.currentItem, Qt.resolvedUrl(screen + ".qml"), properties)
+            else
+                stack.push(Qt.resolvedUrl(screen + ".qml"), properties)
         }
         function onPopRequested() {
             if (stack.depth > 1)

@@ -2,7 +2,9 @@
 
 #include "elements/wallet_scope.h"
 
+#include <QFile>
 #include <QQmlEngine>
+#include <QRegularExpression>
 
 namespace qelt {
 
@@ -26,6 +28,18 @@ void Navigation::setDepth(int depth)
 void Navigation::push(const QString &screen, const QVariantMap &properties)
 {
     Q_EMIT pushRequested(screen, properties);
+}
+
+void Navigation::replace(const QString &screen, const QVariantMap &properties)
+{
+    Q_EMIT replaceRequested(screen, properties);
+}
+
+bool Navigation::has(const QString &screen) const
+{
+    static const QRegularExpression typeName(QStringLiteral("^[A-Z][A-Za-z0-9]*$"));
+    return typeName.match(screen).hasMatch()
+        && QFile::exists(QStringLiteral(":/qt/qml/Qelt/%1.qml").arg(screen));
 }
 
 void Navigation::pop()

@@ -32,13 +32,20 @@ public:
     // Opens the screen type `screen` (a QML type of the app, e.g. "ImportScreen") on
     // top, with its required properties.
     Q_INVOKABLE void push(const QString &screen, const QVariantMap &properties = {});
+    // Puts the screen type `screen` in place of the top screen (which closes), so that
+    // going back returns to the screen below it.
+    Q_INVOKABLE void replace(const QString &screen, const QVariantMap &properties = {});
     Q_INVOKABLE void pop();
     // Back to the root switch (splash, onboarding or home).
     Q_INVOKABLE void popToRoot();
+    // Whether the app has a screen type of this name, so that an entry leading to a
+    // screen can stay hidden in a build without it.
+    Q_INVOKABLE bool has(const QString &screen) const;
 
 Q_SIGNALS:
     void depthChanged();
     void pushRequested(const QString &screen, const QVariantMap &properties);
+    void replaceRequested(const QString &screen, const QVariantMap &properties);
     void popRequested();
     void popToRootRequested();
 
