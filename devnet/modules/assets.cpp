@@ -360,6 +360,132 @@ void genesisRule(const QString &where, F &&f)
     }
 }
 
+// A token of the genesis, as MsgCreateToken would create it, with its holders' balances
+// minted as MsgMintTokens would.
+void genesisToken(const Json &j, const QString &where, AssetsModuleState &s, ChainState &state)
+{
+    if (!j.is_object())
+        throw FormatError(QStringLiteral("genesis: %1 is not an object").arg(where));
+    TokenRecord t;
+    t.creator = addressOf(j, "creator", where);
+    t.admin = member(j, "admin") ? addressOf(j, "admin", where) : t.creator;
+    t.subdenom = textOf(j, "subdenom", where);
+    t.name = textOf(j, "name", where);
+    t.symbol = textOf(j, "symbol", where);
+    t.description = textOf(j, "description", where);
+    t.uri = textOf(j, "uri", where);
+    const BigInt decimals = amountOf(j, "decimals", where);
+    t.maxSupply = amountOf(j, "max_supply", where);
+    t.hidden = flagOf(j, "hidden", false, where);
+    t.hiddenReason = textOf(j, "hidden_reason", where);
+    genesisRule(where, [&] {
+        if (!s.tokensEnabled)
+            throw TxError(kModule, kCodeDisabled, QStringLiteral("token creation is disabled"));
+        requireCollectionId(t.subdenom, QStringLiteral("subdenom"));
+        requireName(t.name);
+        requireSymbol(t.symbol, true);
+        if (decimals > 18)
+            throw invalid(QStringLiteral("decimals %1 above 18").arg(toDecimal(decimals)));
+        if (t.maxSupply >= maxAmount())
+            throw invalid(QStringLiteral("invalid max supply \"%1\"").arg(toDecimal(t.maxSupply)));
+        requireLength(t.description, s.maxDescriptionLen, QStringLiteral("description"));
+        requireLength(t.uri, s.maxUriLen, QStringLiteral("uri"));
+    });
+    t.decimals = decimals.convert_to<int>();
+    t.denom = tokenDenom(t.creator, t.subdenom);
+    if (const Json *denom = member(j, "denom"); denom && textOf(j, "denom", where) != t.denom)
+        throw FormatError(QStringLiteral("genesis: %1: \"denom\" is not %2").arg(where, t.denom));
+    if (s.tokens.count(t.denom))
+        throw FormatError(QStringLiteral("genesis: %1: %2 is listed twice").arg(where, t.denom));
+
+    std::map<QString, BigInt> balances; // by holder address
+    QStringList order;                  // the holders as listed
+    const Json &holders = listOf(j, "holders", where);
+    for (std::size_t h = 0; h < holders.size(); ++h) {
+        const QString holderWhere = QStringLiteral("%1 holder %2").arg(where).arg(h);
+        if (!holders[h].is_object())
+            throw FormatError(QStringLiteral("genesis: %1 is not an object").arg(holderWhere));
+        const QString address = addressOf(holders[h], "address", holderWhere);
+        const BigInt amount = amountOf(holders[h], "amount", holderWhere);
+        if (balances.count(address))
+            throw FormatError(QStringLiteral("genesis: %1: %2 is listed twice").arg(holderWhere, address));
+        genesisRule(holderWhere, [&] {
+            if (amount.is_zero() || amount >= maxAmount())
+                throw invalid(QStringLiteral("amount must be positive and below 2^200"));
+        });
+        balances[address] = amount;
+        order.append(address);
+        t.minted += amount;
+    }
+    if (t.maxSupply > 0 && t.minted > t.maxSupply) {
+        throw FormatError(QStringLiteral("genesis: %1: holders hold %2, above the max supply %3")
+                              .arg(where, toDecimal(t.minted), toDecimal(t.maxSupply)));
+    }
+    for (const QString &address : order)
+        state.credit(address, Coins{{t.denom, balances[address]}});
+    s.tokens[t.denom] = t;
+}
+
+// An NFT collection of the genesis, as MsgCreateClass would create it, and its NFTs as
+// MsgMintNFT would mint them.
+void genesisClass(const Json &j, const QString &where, AssetsModuleState &s)
+{
+    if (!j.is_object())
+        throw FormatError(QStringLiteral("genesis: %1 is not an object").arg(where));
+    AssetClassRecord c;
+    c.id = textOf(j, "id", where);
+    c.creator = addressOf(j, "creator", where);
+    c.name = textOf(j, "name", where);
+    c.symbol = textOf(j, "symbol", where);
+    c.description = textOf(j, "description", where);
+    c.uri = textOf(j, "uri", where);
+    c.soulbound = flagOf(j, "soulbound", false, where);
+    c.mutableNfts = flagOf(j, "mutable", false, where);
+    c.maxSupply = amountOf(j, "max_supply", where);
+    c.hidden = flagOf(j, "hidden", false, where);
+    c.hiddenReason = textOf(j, "hidden_reason", where);
+    genesisRule(where, [&] {
+        if (!s.nftEnabled)
+            throw TxError(kModule, kCodeDisabled, QStringLiteral("NFT collections are disabled"));
+        requireCollectionId(c.id, QStringLiteral("class id"));
+        requireName(c.name);
+        requireSymbol(c.symbol, false);
+        requireLength(c.description, s.maxDescriptionLen, QStringLiteral("description"));
+        requireLength(c.uri, s.maxUriLen, QStringLiteral("uri"));
+    });
+    if (s.classes.count(c.id))
+        throw FormatError(QStringLiteral("genesis: %1: class %2 is listed twice").arg(where, c.id));
+
+    std::map<std::pair<QString, QString>, NftRecord> minted;
+    const Json &nfts = listOf(j, "nfts", where);
+    for (std::size_t n = 0; n < nfts.size(); ++n) {
+        const QString nftWhere = QStringLiteral("%1 nft %2").arg(where).arg(n);
+        if (!nfts[n].is_object())
+            throw FormatError(QStringLiteral("genesis: %1 is not an object").arg(nftWhere));
+        NftRecord nft;
+        nft.classId = c.id;
+        nft.id = textOf(nfts[n], "id", nftWhere);
+        nft.owner = addressOf(nfts[n], "owner", nftWhere);
+        nft.uri = textOf(nfts[n], "uri", nftWhere);
+        nft.data = textOf(nfts[n], "data", nftWhere);
+        genesisRule(nftWhere, [&] {
+            requireNftId(nft.id);
+            requireLength(nft.uri, s.maxUriLen, QStringLiteral("uri"));
+            requireLength(nft.data, s.maxDataLen, QStringLiteral("data"));
+        });
+        if (minted.count({c.id, nft.id}))
+            throw FormatError(QStringLiteral("genesis: %1: %2 #%3 is listed twice").arg(nftWhere, c.id, nft.id));
+        minted[{c.id, nft.id}] = nft;
+        c.minted += 1;
+    }
+    if (c.maxSupply > 0 && c.minted > c.maxSupply) {
+        throw FormatError(QStringLiteral("genesis: %1: %2 NFTs, above the max supply %3")
+                              .arg(where, toDecimal(c.minted), toDecimal(c.maxSupply)));
+    }
+    s.nfts.merge(minted);
+    s.classes[c.id] = c;
+}
+
 } // namespace
 
 // ---- messages --------------------------------------------------------------------------
@@ -647,89 +773,11 @@ void AssetsModule::initGenesis(const Genesis &genesis, ChainState &state) const
     }
 
     const Json &tokens = listOf(*config, "tokens", QStringLiteral("assets"));
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        const Json &j = tokens[i];
-        const QString where = QStringLiteral("token %1").arg(i);
-        TokenRecord t;
-        t.creator = addressOf(j, "creator", where);
-        t.admin = member(j, "admin") ? addressOf(j, "admin", where) : t.creator;
-        t.subdenom = textOf(j, "subdenom", where);
-        t.name = textOf(j, "name", where);
-        t.symbol = textOf(j, "symbol", where);
-        t.description = textOf(j, "description", where);
-        t.uri = textOf(j, "uri", where);
-        const BigInt decimals = amountOf(j, "decimals", where);
-        t.maxSupply = amountOf(j, "max_supply", where);
-        t.hidden = flagOf(j, "hidden", false, where);
-        t.hiddenReason = textOf(j, "hidden_reason", where);
-        genesisRule(where, [&] {
-            requireCollectionId(t.subdenom, QStringLiteral("subdenom"));
-            requireName(t.name);
-            requireSymbol(t.symbol, true);
-            if (decimals > 18)
-                throw invalid(QStringLiteral("decimals above 18"));
-        });
-        t.decimals = decimals.convert_to<int>();
-        t.denom = tokenDenom(t.creator, t.subdenom);
-        if (s.tokens.count(t.denom))
-            throw FormatError(QStringLiteral("genesis: %1: %2 is listed twice").arg(where, t.denom));
-        const Json &holders = listOf(j, "holders", where);
-        for (std::size_t h = 0; h < holders.size(); ++h) {
-            const QString holderWhere = QStringLiteral("%1 holder %2").arg(where).arg(h);
-            const QString address = addressOf(holders[h], "address", holderWhere);
-            const BigInt amount = amountOf(holders[h], "amount", holderWhere);
-            if (amount > 0) {
-                state.credit(address, Coins{{t.denom, amount}});
-                t.minted += amount;
-            }
-        }
-        if (t.maxSupply > 0 && t.minted > t.maxSupply)
-            throw FormatError(QStringLiteral("genesis: %1: holders exceed the max supply").arg(where));
-        s.tokens[t.denom] = t;
-    }
-
+    for (std::size_t i = 0; i < tokens.size(); ++i)
+        genesisToken(tokens[i], QStringLiteral("token %1").arg(i), s, state);
     const Json &classes = listOf(*config, "classes", QStringLiteral("assets"));
-    for (std::size_t i = 0; i < classes.size(); ++i) {
-        const Json &j = classes[i];
-        const QString where = QStringLiteral("class %1").arg(i);
-        AssetClassRecord c;
-        c.id = textOf(j, "id", where);
-        c.creator = addressOf(j, "creator", where);
-        c.name = textOf(j, "name", where);
-        c.symbol = textOf(j, "symbol", where);
-        c.description = textOf(j, "description", where);
-        c.uri = textOf(j, "uri", where);
-        c.soulbound = flagOf(j, "soulbound", false, where);
-        c.mutableNfts = flagOf(j, "mutable", false, where);
-        c.maxSupply = amountOf(j, "max_supply", where);
-        c.hidden = flagOf(j, "hidden", false, where);
-        c.hiddenReason = textOf(j, "hidden_reason", where);
-        genesisRule(where, [&] {
-            requireCollectionId(c.id, QStringLiteral("class id"));
-            requireName(c.name);
-            requireSymbol(c.symbol, false);
-        });
-        if (s.classes.count(c.id))
-            throw FormatError(QStringLiteral("genesis: %1: class %2 is listed twice").arg(where, c.id));
-        const Json &nfts = listOf(j, "nfts", where);
-        for (std::size_t n = 0; n < nfts.size(); ++n) {
-            const QString nftWhere = QStringLiteral("%1 nft %2").arg(where).arg(n);
-            NftRecord nft;
-            nft.classId = c.id;
-            nft.id = textOf(nfts[n], "id", nftWhere);
-            nft.owner = addressOf(nfts[n], "owner", nftWhere);
-            nft.uri = textOf(nfts[n], "uri", nftWhere);
-            nft.data = textOf(nfts[n], "data", nftWhere);
-            genesisRule(nftWhere, [&] { requireNftId(nft.id); });
-            if (s.nfts.count({c.id, nft.id}))
-                throw FormatError(QStringLiteral("genesis: %1: listed twice").arg(nftWhere));
-            s.nfts[{c.id, nft.id}] = nft;
-            c.minted += 1;
-        }
-        if (c.maxSupply > 0 && c.minted > c.maxSupply)
-            throw FormatError(QStringLiteral("genesis: %1: more NFTs than the max supply").arg(where));
-        s.classes[c.id] = c;
-    }
+    for (std::size_t i = 0; i < classes.size(); ++i)
+        genesisClass(classes[i], QStringLiteral("class %1").arg(i), s);
 }
 
 void AssetsModule::registerRoutes(Routes &routes) const
@@ -826,6 +874,12 @@ Json demoAssetsGenesis(const QString &demoAccount, const QString &otherIssuer)
              {{"creator", other}, {"subdenom", "cocoa-points"}, {"name", "Cocoa Points"}, {"symbol", "COCOA"},
               {"decimals", 0}, {"description", "Loyalty points of a demo cocoa estate."},
               {"holders", Json::array({{{"address", other}, {"amount", "100000"}}, {{"address", demo}, {"amount", "750"}}})}},
+             {{"creator", demo}, {"subdenom", "norv"}, {"name", "Norv"}, {"symbol", "NORV"}, {"decimals", 6},
+              {"description", "The demo account's own token."}, {"max_supply", "1000000000000000"},
+              {"holders", Json::array({{{"address", demo}, {"amount", "250000500000"}}})}},
+             {{"creator", other}, {"subdenom", "gold"}, {"name", "Gold Reserve"}, {"symbol", "GOLD"}, {"decimals", 2},
+              {"description", "Grams of gold kept in the demo vault."},
+              {"holders", Json::array({{{"address", other}, {"amount", "10000000"}}, {{"address", demo}, {"amount", "123450"}}})}},
              {{"creator", demo}, {"subdenom", "old-test-token"}, {"name", "Old Test Token"}, {"symbol", "OLDT"},
               {"decimals", 0}, {"hidden", true}, {"hidden_reason", "Replaced by Carnival Coin"},
               {"holders", Json::array({{{"address", demo}, {"amount", "10"}}})}},

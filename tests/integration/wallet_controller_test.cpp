@@ -508,7 +508,8 @@ TEST_F(WalletControllerTest, TokensNftsAndIdentityFromTheModules)
     QStringList symbols;
     for (const TokenInfo &token : controller->tokens())
         symbols.append(token.symbol);
-    EXPECT_EQ(symbols, (QStringList{QStringLiteral("COCOA"), QStringLiteral("CRNV"), QStringLiteral("OLDT")}));
+    EXPECT_EQ(symbols, (QStringList{QStringLiteral("COCOA"), QStringLiteral("CRNV"), QStringLiteral("GOLD"),
+                                    QStringLiteral("NORV"), QStringLiteral("OLDT")}));
     const TokenInfo &crnv = controller->tokens().at(1);
     EXPECT_EQ(crnv.denom, carnival);
     EXPECT_EQ(crnv.decimals, 2);
@@ -531,11 +532,12 @@ TEST_F(WalletControllerTest, TokensNftsAndIdentityFromTheModules)
     ASSERT_EQ(overview.classes.size(), 1);
     EXPECT_EQ(overview.classes[0].id, QStringLiteral("steelpan-tickets"));
     EXPECT_EQ(overview.nfts.size(), 2);
-    // Created by the account (CRNV, OLDT) and only held (COCOA), sorted by symbol.
+    // Created by the account (CRNV, NORV, OLDT) and only held (COCOA, GOLD), sorted by symbol.
     QStringList overviewSymbols;
     for (const TokenInfo &token : overview.tokens)
         overviewSymbols.append(token.symbol + QLatin1Char(':') + toDecimal(token.balance));
     EXPECT_EQ(overviewSymbols, (QStringList{QStringLiteral("COCOA:750"), QStringLiteral("CRNV:2500000"),
+                                            QStringLiteral("GOLD:123450"), QStringLiteral("NORV:250000500000"),
                                             QStringLiteral("OLDT:10")}));
     EXPECT_EQ(overview.nativeBalance, *controller->balance());
 }
