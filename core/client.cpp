@@ -14,6 +14,7 @@
 
 #include <QCoro/QCoroTimer>
 
+#include <algorithm>
 #include <coroutine>
 #include <limits>
 
@@ -107,6 +108,14 @@ std::optional<QStringConverter::Encoding> charsetOf(const QByteArray &contentTyp
         return QStringConverter::encodingForName(name.constData());
     }
     return std::nullopt;
+}
+
+// What has arrived, up to `limit` bytes. QIODevice::read(n) sizes its buffer to n first
+// and keeps that capacity, so asking for the whole limit would pin the limit in memory
+// for every reply, however small.
+QByteArray readAtMost(QIODevice &device, qint64 limit)
+{
+    return device.read(std::min(device.bytesAvailable(), limit));
 }
 
 // Resumes a coroutine from the event loop, never from inside the signal handler (or
@@ -258,7 +267,7 @@ std::shared_ptr<CosmosClient::Exchange> CosmosClient::send(const QUrl &url, cons
     connect(reply, &QIODevice::readyRead, reply, [ex, reply, abortWith] {
         if (ex->aborted != Exchange::Abort::none)
             return;
-        ex->body += reply->read(kMaxReplyBytes + 1 - ex->body.size());
+        ex->body += readAtMost(*reply, kMaxReplyBytes + 1 - ex->body.size());
         if (ex->body.size() > kMaxReplyBytes)
             abortWith(Exchange::Abort::oversize);
     });
@@ -269,7 +278,7 @@ std::shared_ptr<CosmosClient::Exchange> CosmosClient::send(const QUrl &url, cons
             ex->status = status.toInt();
         ex->contentType = reply->rawHeader("Content-Type");
         if (ex->aborted == Exchange::Abort::none) {
-            ex->body += reply->read(kMaxReplyBytes + 1 - ex->body.size());
+            ex->body += readAtMost(*reply, kMaxReplyBytes + 1 - ex->body.size());
             if (ex->body.size() > kMaxReplyBytes)
                 ex->aborted = Exchange::Abort::oversize;
         }
