@@ -1,0 +1,112 @@
+import QtQuick
+import Qelt
+
+// One transaction of the activity list: its icon, title and subtitle, and its amount
+// unless it moved none of the account's coins. A tap emits tapped().
+Rectangle {
+    id: tile
+    // One JS object of Wallet.history.
+    property var record: ({})
+    signal tapped()
+
+    readonly property var txStyle: TxPresentation.style(tile.record)
+    readonly property var txAmount: TxPresentation.amount(tile.record)
+    readonly property color styleColor: tile.txStyle.color
+    readonly property bool failed: tile.txStyle.failed
+    readonly property bool showsAmount: tile.record.direction !== "other"
+    readonly property string title: tile.txStyle.title
+    readonly property string amountText: tile.txStyle.sign + tile.txAmount.text
+    readonly property color amountColor: tile.failed ? Theme.muted
+                                                     : tile.record.direction === "received" ? Theme.success : Theme.white
+
+    implicitWidth: 320
+    implicitHeight: 46 + 2 * 14
+    radius: 20
+    color: Theme.surface
+    border.color: Theme.border
+    border.width: 1
+
+    Rectangle {
+        id: iconBox
+        x: 14
+        anchors.verticalCenter: parent.verticalCenter
+        width: 46
+        height: 46
+        radius: 15
+        color: Qt.rgba(tile.styleColor.r, tile.styleColor.g, tile.styleColor.b, 0.13)
+        Icon {
+            anchors.centerIn: parent
+            glyph: Icons[tile.txStyle.icon] ?? ""
+            size: 22
+            color: tile.styleColor
+        }
+    }
+    Column {
+        anchors.left: iconBox.right
+        anchors.leftMargin: 14
+        anchors.right: amountColumn.left
+        anchors.rightMargin: tile.showsAmount ? 10 : 0
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 2
+        BodyText {
+            objectName: "txTileTitle"
+            width: parent.width
+            text: tile.title
+            size: 15
+            weight: 700
+            wrapMode: Text.NoWrap
+            elide: Text.ElideRight
+        }
+        BodyText {
+            objectName: "txTileSubtitle"
+            width: parent.width
+            text: TxPresentation.subtitle(tile.record)
+            size: 13
+            weight: 500
+            muted: true
+            wrapMode: Text.NoWrap
+            elide: Text.ElideRight
+        }
+    }
+    Column {
+        id: amountColumn
+        anchors.right: parent.right
+        anchors.rightMargin: 14
+        anchors.verticalCenter: parent.verticalCenter
+        width: tile.showsAmount ? Math.min(Math.max(amountLabel.implicitWidth, unitLabel.implicitWidth), tile.width * 0.45) : 0
+        visible: tile.showsAmount
+        spacing: 1
+        Text {
+            id: amountLabel
+            objectName: "txTileAmount"
+            width: amountColumn.width
+            horizontalAlignment: Text.AlignRight
+            text: tile.amountText
+            color: tile.amountColor
+            elide: Text.ElideLeft
+            font: Qt.font({
+                family: Theme.displayFamily,
+                pixelSize: 17,
+                weight: 600,
+                letterSpacing: -0.4,
+                strikeout: tile.failed
+            })
+        }
+        BodyText {
+            id: unitLabel
+            objectName: "txTileUnit"
+            width: amountColumn.width
+            horizontalAlignment: Text.AlignRight
+            elide: Text.ElideRight
+            text: tile.txAmount.unit
+            size: 12
+            muted: true
+            wrapMode: Text.NoWrap
+        }
+    }
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: tile.tapped()
+    }
+}

@@ -1,0 +1,220 @@
+#include "elements/tx_presentation.h"
+
+#include "core/amounts.h"
+#include "core/bigint.h"
+#include "core/format.h"
+#include "elements/wallet_scope.h"
+#include "wallet/wallet_controller.h"
+
+#include <QQmlEngine>
+
+namespace qelt {
+
+namespace {
+
+const QColor kMuted(0x8F, 0x8F, 0x9A);
+const QColor kAccent(0xE1, 0x19, 0x37);
+const QColor kSuccess(0x3D, 0xDC, 0x97);
+const QColor kWarning(0xFF, 0xB5, 0x47);
+const QColor kWhite(0xFF, 0xFF, 0xFF);
+
+struct ActionStyle {
+    const char *action;
+    TxStyle style;
+};
+
+const ActionStyle kActionStyles[] = {
+    {"CreateClass", {kAccent, QStringLiteral("collections"), QString(), QStringLiteral("Created collection")}},
+    {"MintNFT", {kAccent, QStringLiteral("addPhoto"), QString(), QStringLiteral("Minted NFT")}},
+    {"SendNFT", {kAccent, QStringLiteral("northEast"), QString(), QStringLiteral("Sent NFT")}},
+    {"ReceiveNFT", {kSuccess, QStringLiteral("southWest"), QString(), QStringLiteral("Received NFT")}},
+    {"BurnNFT", {kMuted, QStringLiteral("flame"), QString(), QStringLiteral("Burned NFT")}},
+    {"CreateToken", {kAccent, QStringLiteral("coins"), QString(), QStringLiteral("Created token")}},
+    {"MintTokens", {kAccent, QStringLiteral("addCircle"), QString(), QStringLiteral("Minted tokens")}},
+    {"BurnTokens", {kMuted, QStringLiteral("flame"), QString(), QStringLiteral("Burned tokens")}},
+};
+
+TxDirection directionFromName(const QString &name)
+{
+    if (name == QLatin1String("sent"))
+        return TxDirection::sent;
+    if (name == QLatin1String("received"))
+        return TxDirection::received;
+    if (name == QLatin1String("self"))
+        return TxDirection::self;
+    return TxDirection::other;
+}
+
+BigInt amountFromVariant(const QVariant &value)
+{
+    return parseDecimal(value.toString()).value_or(BigInt(0));
+}
+
+} // namespace
+
+TxStyle txStyle(const TxRecord &record)
+{
+    if (record.code != 0)
+        return {kMuted, QStringLiteral("close"), QString(), QStringLiteral("Failed")};
+    switch (record.direction) {
+    case TxDirection::sent:
+        return {kAccent, QStringLiteral("northEast"), QStringLiteral("-"), QStringLiteral("Sent")};
+    case TxDirection::received:
+        return {kSuccess, QStringLiteral("southWest"), QStringLiteral("+"), QStringLiteral("Received")};
+    case TxDirection::self:
+        return {kWhite, QStringLiteral("swapArrows"), QString(), QStringLiteral("Sent to self")};
+    case TxDirection::other:
+        break;
+    }
+    for (const ActionStyle &entry : kActionStyles) {
+        if (record.action == QLatin1String(entry.action))
+            return entry.style;
+    }
+    return {kWarning, QStringLiteral("bolt"), QString(),
+            record.action.isEmpty() ? QStringLiteral("Transaction") : record.action};
+}
+
+QString txSubtitle(const TxRecord &record, const QDateTime &now)
+{
+    const QString cp = record.counterparty.startsWith(QLatin1String("cosmos"))
+                           ? shortAddress(record.counterparty, 9, 4)
+                           : record.counterparty;
+    QString text;
+    switch (record.direction) {
+    case TxDirection::sent: text = QStringLiteral("To %1").arg(cp); break;
+    case TxDirection::received: text = QStringLiteral("From %1").arg(cp); break;
+    case TxDirection::self: text = QStringLiteral("Your own address"); break;
+    case TxDirection::other:
+        if (record.nftLabel.isEmpty())
+            text = QStringLiteral("Block %1").arg(record.height);
+        else if (cp.isEmpty())
+            text = record.nftLabel;
+        else if (record.action == QLatin1String("ReceiveNFT"))
+            text = QStringLiteral("%1 from %2").arg(record.nftLabel, cp);
+        else
+            text = QStringLiteral("%1 to %2").arg(record.nftLabel, cp);
+        break;
+    }
+    const QString age = timeAgo(record.timestamp, now);
+    if (!age.isEmpty())
+        text += QStringLiteral(" · ") + age;
+    return text;
+}
+
+TxAmount txAmount(const TxRecord &record, const TokenLookup &tokenFor)
+{
+    if (!record.isToken())
+        return {formatAmount(record.amount), QString::fromLatin1(ChainConfig::displaySymbol)};
+    if (tokenFor) {
+        if (const std::optional<TokenInfo> token = tokenFor(record.denom))
+            return {formatUnits(record.amount, token->decimals), token->symbol};
+    }
+    return {toDecimal(record.amount), record.denom.section(QLatin1Char('/'), -1)};
+}
+
+QList<TxDetailRow> txDetailRows(const TxRecord &record)
+{
+    QList<TxDetailRow> rows;
+    const QString &cp = record.counterparty;
+    if (cp.startsWith(QLatin1String("cosmos"))) {
+        const bool incoming = record.direction == TxDirection::received ||
+                              record.action == QLatin1String("ReceiveNFT");
+        rows.append({incoming ? QStringLiteral("From") : QStringLiteral("To"), shortAddress(cp, 14, 8),
+                     true, cp});
+    } else if (!cp.isEmpty()) {
+        rows.append({QStringLiteral("To"), cp, false, QString()});
+    }
+    if (record.direction == TxDirection::sent || record.direction == TxDirection::self)
+        rows.append({QStringLiteral("Network fee"),
+                     formatAmount(record.fee) + QStringLiteral(" ") +
+                         QString::fromLatin1(ChainConfig::displaySymbol),
+                     false, QString()});
+    rows.append({QStringLiteral("Block"), QStringLiteral("#%1").arg(record.height), false, QString()});
+    if (record.timestamp)
+        rows.append({QStringLiteral("Time"), formatDateTime(*record.timestamp), false, QString()});
+    if (!record.memo.isEmpty())
+        rows.append({QStringLiteral("Memo"), record.memo, false, QString()});
+    rows.append({QStringLiteral("Tx hash"), shortAddress(record.txhash, 10, 8), true, record.txhash});
+    return rows;
+}
+
+TxRecord txRecordFromVariant(const QVariantMap &map)
+{
+    TxRecord record;
+    record.txhash = map.value(QStringLiteral("txhash")).toString();
+    record.height = map.value(QStringLiteral("height")).toLongLong();
+    const QVariant timestamp = map.value(QStringLiteral("timestamp"));
+    if (timestamp.isValid() && !timestamp.isNull() && timestamp.canConvert<QDateTime>()) {
+        const QDateTime t = timestamp.toDateTime();
+        if (t.isValid())
+            record.timestamp = t;
+    }
+    record.code = map.value(QStringLiteral("code")).toLongLong();
+    record.rawLog = map.value(QStringLiteral("rawLog")).toString();
+    record.direction = directionFromName(map.value(QStringLiteral("direction")).toString());
+    record.amount = amountFromVariant(map.value(QStringLiteral("amount")));
+    record.counterparty = map.value(QStringLiteral("counterparty")).toString();
+    record.fee = amountFromVariant(map.value(QStringLiteral("fee")));
+    record.memo = map.value(QStringLiteral("memo")).toString();
+    record.action = map.value(QStringLiteral("action")).toString();
+    if (map.contains(QStringLiteral("denom")))
+        record.denom = map.value(QStringLiteral("denom")).toString();
+    record.nftLabel = map.value(QStringLiteral("nftLabel")).toString();
+    return record;
+}
+
+TxPresentation::TxPresentation(const WalletController *controller, QObject *parent)
+    : QObject(parent), m_controller(controller)
+{
+}
+
+TxPresentation *TxPresentation::create(QQmlEngine *engine, QJSEngine *)
+{
+    return new TxPresentation(&WalletScope::of(engine).controller);
+}
+
+QVariantMap TxPresentation::style(const QVariantMap &record) const
+{
+    const TxRecord tx = txRecordFromVariant(record);
+    const TxStyle s = txStyle(tx);
+    return {
+        {QStringLiteral("color"), s.color.name()},
+        {QStringLiteral("icon"), s.icon},
+        {QStringLiteral("sign"), s.sign},
+        {QStringLiteral("title"), s.title},
+        {QStringLiteral("failed"), tx.code != 0},
+    };
+}
+
+QString TxPresentation::subtitle(const QVariantMap &record) const
+{
+    return txSubtitle(txRecordFromVariant(record), QDateTime::currentDateTime());
+}
+
+QVariantMap TxPresentation::amount(const QVariantMap &record) const
+{
+    const TxAmount a = txAmount(txRecordFromVariant(record), [this](const QString &denom) {
+        return m_controller ? m_controller->tokenFor(denom) : std::nullopt;
+    });
+    return {{QStringLiteral("text"), a.text}, {QStringLiteral("unit"), a.unit}};
+}
+
+} // namespace qelt
+
+namespace qelt {
+
+QVariantList TxPresentation::detailRows(const QVariantMap &record) const
+{
+    QVariantList rows;
+    for (const TxDetailRow &row : txDetailRows(txRecordFromVariant(record))) {
+        rows.append(QVariantMap{
+            {QStringLiteral("label"), row.label},
+            {QStringLiteral("value"), row.value},
+            {QStringLiteral("mono"), row.mono},
+            {QStringLiteral("copyValue"), row.copyValue},
+        });
+    }
+    return rows;
+}
+
+} // namespace qelt

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/assets.h"
+#include "core/history.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace qelt {
+
+class WalletController;
+
+// How a transaction looks in the lists: its colour, icon (a property name of the Icons
+// singleton), the sign before its amount and its title.
+struct TxStyle {
+    QColor color;
+    QString icon;
+    QString sign;
+    QString title;
+};
+
+// An amount as shown: the number text and its unit.
+struct TxAmount {
+    QString text;
+    QString unit;
+};
+
+// One line of the details of a transaction: label, value, whether the value is an
+// identifier (monospace), and the text a tap copies ("" for none).
+struct TxDetailRow {
+    QString label;
+    QString value;
+    bool mono = false;
+    QString copyValue;
+
+    bool operator==(const TxDetailRow &) const = default;
+};
+
+// The cached metadata of an asset denomination, none when not cached.
+using TokenLookup = std::function<std::optional<TokenInfo>(const QString &denom)>;
+
+TxStyle txStyle(const TxRecord &record);
+// "To …", "From …", "Your own address", the NFT label or "Block {height}", followed by
+// " · " and the age of the transaction at `now` when its time is known.
+QString txSubtitle(const TxRecord &record, const QDateTime &now);
+TxAmount txAmount(const TxRecord &record, const TokenLookup &tokenFor);
+// The rows of the details sheet: counterparty, network fee, block, time, memo, hash.
+QList<TxDetailRow> txDetailRows(const TxRecord &record);
+
+// The record back from its JS-object form (txRecordToVariant); missing or malformed
+// fields take the record's defaults.
+TxRecord txRecordFromVariant(const QVariantMap &record);
+
+// The presentation of transaction records for QML, on the JS objects of
+// `Wallet.history`: `TxPresentation.style(record).color`...
+class TxPresentation : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit TxPresentation(const WalletController *controller, QObject *parent = nullptr);
+    static TxPresentation *create(QQmlEngine *engine, QJSEngine *);
+
+    // {color: "#rrggbb", icon, sign, title, failed}
+    Q_INVOKABLE QVariantMap style(const QVariantMap &record) const;
+    Q_INVOKABLE QString subtitle(const QVariantMap &record) const;
+    // {text, unit}
+    Q_INVOKABLE QVariantMap amount(const QVariantMap &record) const;
+    // [{label, value, mono, copyValue}]
+    Q_INVOKABLE QVariantList detailRows(const QVariantMap &record) const;
+
+private:
+    const WalletController *m_controller;
+};
+
+} // namespace qelt
