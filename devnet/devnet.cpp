@@ -1,8 +1,5 @@
 #include "devnet.h"
 
-#include "modules/assets.h"
-#include "modules/bank.h"
-#include "modules/identity.h"
 
 #include "core/bech32.h"
 #include "core/crypto.h"
@@ -245,16 +242,6 @@ void coreRoutes(Routes &routes, const DevnetOptions &options, const quint16 &por
 }
 
 } // namespace
-
-std::vector<std::unique_ptr<Module>> defaultModules()
-{
-    std::vector<std::unique_ptr<Module>> modules;
-    // Bank transfers keep to the identity module's per-transaction limits.
-    modules.push_back(std::make_unique<LimitedBankModule>());
-    modules.push_back(std::make_unique<IdentityModule>());
-    modules.push_back(std::make_unique<AssetsModule>());
-    return modules;
-}
 
 Devnet::Devnet(const Genesis &genesis, DevnetOptions options, std::vector<std::unique_ptr<Module>> modules)
     : m_options(std::move(options)), m_chainId(genesis.chainId),

@@ -2,6 +2,7 @@
 
 #include "genesis.h"
 #include "node.h"
+#include "modules/default_modules.h"
 
 #include <QString>
 
@@ -25,9 +26,6 @@ struct DevnetOptions {
     quint16 port = 0;
     std::chrono::milliseconds blockTime{1000};
 };
-
-// The modules of the network, in the order in which they are asked for a message type.
-std::vector<std::unique_ptr<Module>> defaultModules();
 
 // A running devnet: the REST gateway on its own threads and blocks on a timer thread.
 // Every access to the node holds one mutex, so the devnet can run inside a process whose

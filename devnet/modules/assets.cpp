@@ -1,6 +1,7 @@
 #include "assets.h"
 
 #include "fee_coin.h"
+#include "module_support.h"
 
 #include "devnet/genesis.h"
 #include "devnet/node.h"
@@ -202,9 +203,7 @@ AssetsModuleState &stateOf(ChainState &state)
 
 const AssetsModuleState &stateOf(const ChainState &state)
 {
-    static const AssetsModuleState defaults;
-    const AssetsModuleState *s = state.module<AssetsModuleState>(kModule);
-    return s ? *s : defaults;
+    return moduleStateOr<AssetsModuleState>(state, kModule);
 }
 
 QString tokenDenom(const QString &creator, const QString &subdenom)
@@ -296,70 +295,6 @@ bool listed(const RestRequest &req, const QString &creator, bool hidden)
 
 // ---- genesis -------------------------------------------------------------------------
 
-const Json *member(const Json &obj, const char *key)
-{
-    if (!obj.is_object())
-        return nullptr;
-    const auto it = obj.find(key);
-    return it == obj.end() || it->is_null() ? nullptr : &*it;
-}
-
-QString textOf(const Json &obj, const char *key, const QString &where)
-{
-    const Json *v = member(obj, key);
-    if (!v)
-        return QString();
-    if (!v->is_string())
-        throw FormatError(QStringLiteral("genesis: %1: \"%2\" is not text").arg(where, QLatin1String(key)));
-    return fromStd(v->get<std::string>());
-}
-
-bool flagOf(const Json &obj, const char *key, bool fallback, const QString &where)
-{
-    const Json *v = member(obj, key);
-    if (!v)
-        return fallback;
-    if (!v->is_boolean())
-        throw FormatError(QStringLiteral("genesis: %1: \"%2\" is not true or false").arg(where, QLatin1String(key)));
-    return v->get<bool>();
-}
-
-BigInt amountOf(const Json &obj, const char *key, const QString &where)
-{
-    const Json *v = member(obj, key);
-    return v ? fees::genesisAmount(*v, where + QStringLiteral(" ") + QLatin1String(key)) : BigInt(0);
-}
-
-QString addressOf(const Json &obj, const char *key, const QString &where)
-{
-    const QString address = textOf(obj, key, where);
-    if (!isValidAddress(address))
-        throw FormatError(QStringLiteral("genesis: %1: \"%2\" is not a cosmos1 address").arg(where, QLatin1String(key)));
-    return address;
-}
-
-const Json &listOf(const Json &obj, const char *key, const QString &where)
-{
-    static const Json empty = Json::array();
-    const Json *v = member(obj, key);
-    if (!v)
-        return empty;
-    if (!v->is_array())
-        throw FormatError(QStringLiteral("genesis: %1: \"%2\" is not a list").arg(where, QLatin1String(key)));
-    return *v;
-}
-
-// Genesis rules are the message rules; their failures name the entry.
-template <class F>
-void genesisRule(const QString &where, F &&f)
-{
-    try {
-        f();
-    } catch (const TxError &e) {
-        throw FormatError(QStringLiteral("genesis: %1: %2").arg(where, e.log()));
-    }
-}
-
 // A token of the genesis, as MsgCreateToken would create it, with its holders' balances
 // minted as MsgMintTokens would.
 void genesisToken(const Json &j, const QString &where, AssetsModuleState &s, ChainState &state)
@@ -367,18 +302,18 @@ void genesisToken(const Json &j, const QString &where, AssetsModuleState &s, Cha
     if (!j.is_object())
         throw FormatError(QStringLiteral("genesis: %1 is not an object").arg(where));
     TokenRecord t;
-    t.creator = addressOf(j, "creator", where);
-    t.admin = member(j, "admin") ? addressOf(j, "admin", where) : t.creator;
-    t.subdenom = textOf(j, "subdenom", where);
-    t.name = textOf(j, "name", where);
-    t.symbol = textOf(j, "symbol", where);
-    t.description = textOf(j, "description", where);
-    t.uri = textOf(j, "uri", where);
-    const BigInt decimals = amountOf(j, "decimals", where);
-    t.maxSupply = amountOf(j, "max_supply", where);
-    t.hidden = flagOf(j, "hidden", false, where);
-    t.hiddenReason = textOf(j, "hidden_reason", where);
-    genesisRule(where, [&] {
+    t.creator = genesis_json::address(j, "creator", where);
+    t.admin = genesis_json::member(j, "admin") ? genesis_json::address(j, "admin", where) : t.creator;
+    t.subdenom = genesis_json::text(j, "subdenom", where);
+    t.name = genesis_json::text(j, "name", where);
+    t.symbol = genesis_json::text(j, "symbol", where);
+    t.description = genesis_json::text(j, "description", where);
+    t.uri = genesis_json::text(j, "uri", where);
+    const BigInt decimals = genesis_json::amount(j, "decimals", where);
+    t.maxSupply = genesis_json::amount(j, "max_supply", where);
+    t.hidden = genesis_json::flag(j, "hidden", false, where);
+    t.hiddenReason = genesis_json::text(j, "hidden_reason", where);
+    genesis_json::rule(where, [&] {
         if (!s.tokensEnabled)
             throw TxError(kModule, kCodeDisabled, QStringLiteral("token creation is disabled"));
         requireCollectionId(t.subdenom, QStringLiteral("subdenom"));
@@ -393,23 +328,23 @@ void genesisToken(const Json &j, const QString &where, AssetsModuleState &s, Cha
     });
     t.decimals = decimals.convert_to<int>();
     t.denom = tokenDenom(t.creator, t.subdenom);
-    if (const Json *denom = member(j, "denom"); denom && textOf(j, "denom", where) != t.denom)
+    if (genesis_json::member(j, "denom") && genesis_json::text(j, "denom", where) != t.denom)
         throw FormatError(QStringLiteral("genesis: %1: \"denom\" is not %2").arg(where, t.denom));
     if (s.tokens.count(t.denom))
         throw FormatError(QStringLiteral("genesis: %1: %2 is listed twice").arg(where, t.denom));
 
     std::map<QString, BigInt> balances; // by holder address
     QStringList order;                  // the holders as listed
-    const Json &holders = listOf(j, "holders", where);
+    const Json &holders = genesis_json::list(j, "holders", where);
     for (std::size_t h = 0; h < holders.size(); ++h) {
         const QString holderWhere = QStringLiteral("%1 holder %2").arg(where).arg(h);
         if (!holders[h].is_object())
             throw FormatError(QStringLiteral("genesis: %1 is not an object").arg(holderWhere));
-        const QString address = addressOf(holders[h], "address", holderWhere);
-        const BigInt amount = amountOf(holders[h], "amount", holderWhere);
+        const QString address = genesis_json::address(holders[h], "address", holderWhere);
+        const BigInt amount = genesis_json::amount(holders[h], "amount", holderWhere);
         if (balances.count(address))
             throw FormatError(QStringLiteral("genesis: %1: %2 is listed twice").arg(holderWhere, address));
-        genesisRule(holderWhere, [&] {
+        genesis_json::rule(holderWhere, [&] {
             if (amount.is_zero() || amount >= maxAmount())
                 throw invalid(QStringLiteral("amount must be positive and below 2^200"));
         });
@@ -433,18 +368,18 @@ void genesisClass(const Json &j, const QString &where, AssetsModuleState &s)
     if (!j.is_object())
         throw FormatError(QStringLiteral("genesis: %1 is not an object").arg(where));
     AssetClassRecord c;
-    c.id = textOf(j, "id", where);
-    c.creator = addressOf(j, "creator", where);
-    c.name = textOf(j, "name", where);
-    c.symbol = textOf(j, "symbol", where);
-    c.description = textOf(j, "description", where);
-    c.uri = textOf(j, "uri", where);
-    c.soulbound = flagOf(j, "soulbound", false, where);
-    c.mutableNfts = flagOf(j, "mutable", false, where);
-    c.maxSupply = amountOf(j, "max_supply", where);
-    c.hidden = flagOf(j, "hidden", false, where);
-    c.hiddenReason = textOf(j, "hidden_reason", where);
-    genesisRule(where, [&] {
+    c.id = genesis_json::text(j, "id", where);
+    c.creator = genesis_json::address(j, "creator", where);
+    c.name = genesis_json::text(j, "name", where);
+    c.symbol = genesis_json::text(j, "symbol", where);
+    c.description = genesis_json::text(j, "description", where);
+    c.uri = genesis_json::text(j, "uri", where);
+    c.soulbound = genesis_json::flag(j, "soulbound", false, where);
+    c.mutableNfts = genesis_json::flag(j, "mutable", false, where);
+    c.maxSupply = genesis_json::amount(j, "max_supply", where);
+    c.hidden = genesis_json::flag(j, "hidden", false, where);
+    c.hiddenReason = genesis_json::text(j, "hidden_reason", where);
+    genesis_json::rule(where, [&] {
         if (!s.nftEnabled)
             throw TxError(kModule, kCodeDisabled, QStringLiteral("NFT collections are disabled"));
         requireCollectionId(c.id, QStringLiteral("class id"));
@@ -457,18 +392,18 @@ void genesisClass(const Json &j, const QString &where, AssetsModuleState &s)
         throw FormatError(QStringLiteral("genesis: %1: class %2 is listed twice").arg(where, c.id));
 
     std::map<std::pair<QString, QString>, NftRecord> minted;
-    const Json &nfts = listOf(j, "nfts", where);
+    const Json &nfts = genesis_json::list(j, "nfts", where);
     for (std::size_t n = 0; n < nfts.size(); ++n) {
         const QString nftWhere = QStringLiteral("%1 nft %2").arg(where).arg(n);
         if (!nfts[n].is_object())
             throw FormatError(QStringLiteral("genesis: %1 is not an object").arg(nftWhere));
         NftRecord nft;
         nft.classId = c.id;
-        nft.id = textOf(nfts[n], "id", nftWhere);
-        nft.owner = addressOf(nfts[n], "owner", nftWhere);
-        nft.uri = textOf(nfts[n], "uri", nftWhere);
-        nft.data = textOf(nfts[n], "data", nftWhere);
-        genesisRule(nftWhere, [&] {
+        nft.id = genesis_json::text(nfts[n], "id", nftWhere);
+        nft.owner = genesis_json::address(nfts[n], "owner", nftWhere);
+        nft.uri = genesis_json::text(nfts[n], "uri", nftWhere);
+        nft.data = genesis_json::text(nfts[n], "data", nftWhere);
+        genesis_json::rule(nftWhere, [&] {
             requireNftId(nft.id);
             requireLength(nft.uri, s.maxUriLen, QStringLiteral("uri"));
             requireLength(nft.data, s.maxDataLen, QStringLiteral("data"));
@@ -490,13 +425,9 @@ void genesisClass(const Json &j, const QString &where, AssetsModuleState &s)
 
 // ---- messages --------------------------------------------------------------------------
 
-bool AssetsModule::handles(const QString &typeUrl) const
+AssetsModule::AssetsModule()
+    : MessageModule(kModule, {msgCreateClass, msgMintNft, msgSendNft, msgCreateToken, msgMintTokens})
 {
-    for (const char *t : {msgCreateClass, msgMintNft, msgSendNft, msgCreateToken, msgMintTokens}) {
-        if (typeUrl == QLatin1String(t))
-            return true;
-    }
-    return false;
 }
 
 MsgCheck AssetsModule::check(const QString &typeUrl, QByteArrayView value) const
@@ -748,23 +679,21 @@ Json AssetsModule::toJson(const QString &typeUrl, QByteArrayView value) const
 void AssetsModule::initGenesis(const Genesis &genesis, ChainState &state) const
 {
     AssetsModuleState &s = stateOf(state);
-    const Json *config = member(genesis.modules, "assets");
+    const Json *config = genesis_json::moduleConfig(genesis.modules, kModule);
     if (!config)
         return;
-    if (!config->is_object())
-        throw FormatError(QStringLiteral("genesis: \"assets\" is not an object"));
 
-    if (const Json *params = member(*config, "params")) {
+    if (const Json *params = genesis_json::member(*config, "params")) {
         const QString where = QStringLiteral("assets params");
-        s.nftEnabled = flagOf(*params, "nft_enabled", s.nftEnabled, where);
-        s.tokensEnabled = flagOf(*params, "tokens_enabled", s.tokensEnabled, where);
-        s.classFee = amountOf(*params, "class_fee", where);
-        s.nftMintFee = amountOf(*params, "nft_mint_fee", where);
-        s.tokenMintFee = amountOf(*params, "token_mint_fee", where);
+        s.nftEnabled = genesis_json::flag(*params, "nft_enabled", s.nftEnabled, where);
+        s.tokensEnabled = genesis_json::flag(*params, "tokens_enabled", s.tokensEnabled, where);
+        s.classFee = genesis_json::amount(*params, "class_fee", where);
+        s.nftMintFee = genesis_json::amount(*params, "nft_mint_fee", where);
+        s.tokenMintFee = genesis_json::amount(*params, "token_mint_fee", where);
         for (auto [key, target] : {std::pair{"max_description_len", &s.maxDescriptionLen},
                                    std::pair{"max_uri_len", &s.maxUriLen}, std::pair{"max_data_len", &s.maxDataLen}}) {
-            if (member(*params, key)) {
-                const BigInt n = amountOf(*params, key, where);
+            if (genesis_json::member(*params, key)) {
+                const BigInt n = genesis_json::amount(*params, key, where);
                 if (n > BigInt(std::numeric_limits<qint32>::max()))
                     throw FormatError(QStringLiteral("genesis: %1: \"%2\" is too large").arg(where, QLatin1String(key)));
                 *target = n.convert_to<qint64>();
@@ -772,10 +701,10 @@ void AssetsModule::initGenesis(const Genesis &genesis, ChainState &state) const
         }
     }
 
-    const Json &tokens = listOf(*config, "tokens", QStringLiteral("assets"));
+    const Json &tokens = genesis_json::list(*config, "tokens", QStringLiteral("assets"));
     for (std::size_t i = 0; i < tokens.size(); ++i)
         genesisToken(tokens[i], QStringLiteral("token %1").arg(i), s, state);
-    const Json &classes = listOf(*config, "classes", QStringLiteral("assets"));
+    const Json &classes = genesis_json::list(*config, "classes", QStringLiteral("assets"));
     for (std::size_t i = 0; i < classes.size(); ++i)
         genesisClass(classes[i], QStringLiteral("class %1").arg(i), s);
 }

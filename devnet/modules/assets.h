@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devnet/module.h"
+#include "module_support.h"
 
 #include <map>
 #include <utility>
@@ -71,7 +71,7 @@ struct AssetsModuleState {
 //    "classes": [{"id", "creator", "name", "symbol", "description", "uri", "soulbound", "mutable",
 //                 "max_supply", "hidden", "hidden_reason", "nfts": [{"id", "owner", "uri", "data"}]}]}
 // Fees are amounts of qelm (text, number or coin object).
-class AssetsModule : public Module {
+class AssetsModule : public MessageModule {
 public:
     static constexpr const char *msgCreateClass = "/norvale.assets.MsgCreateClass";
     static constexpr const char *msgMintNft = "/norvale.assets.MsgMintNFT";
@@ -79,8 +79,7 @@ public:
     static constexpr const char *msgCreateToken = "/norvale.assets.MsgCreateToken";
     static constexpr const char *msgMintTokens = "/norvale.assets.MsgMintTokens";
 
-    QString name() const override { return QStringLiteral("assets"); }
-    bool handles(const QString &typeUrl) const override;
+    AssetsModule();
     MsgCheck check(const QString &typeUrl, QByteArrayView value) const override;
     void execute(ExecContext &ctx, const QString &typeUrl, QByteArrayView value) const override;
     Json toJson(const QString &typeUrl, QByteArrayView value) const override;

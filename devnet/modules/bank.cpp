@@ -103,10 +103,7 @@ Json balancesReply(const RestRequest &req, const Node &node)
 
 } // namespace
 
-bool BankModule::handles(const QString &typeUrl) const
-{
-    return typeUrl == QLatin1String(msgSend) || typeUrl == QLatin1String(msgMultiSend);
-}
+BankModule::BankModule() : MessageModule(QStringLiteral("bank"), {msgSend, msgMultiSend}) {}
 
 MsgCheck BankModule::check(const QString &typeUrl, QByteArrayView value) const
 {

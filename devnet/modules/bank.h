@@ -1,17 +1,16 @@
 #pragma once
 
-#include "devnet/module.h"
+#include "module_support.h"
 
 namespace qelt::devnet {
 
 // Transfers of coins (MsgSend, MsgMultiSend) and the balance queries.
-class BankModule : public Module {
+class BankModule : public MessageModule {
 public:
     static constexpr const char *msgSend = "/cosmos.bank.v1beta1.MsgSend";
     static constexpr const char *msgMultiSend = "/cosmos.bank.v1beta1.MsgMultiSend";
 
-    QString name() const override { return QStringLiteral("bank"); }
-    bool handles(const QString &typeUrl) const override;
+    BankModule();
     MsgCheck check(const QString &typeUrl, QByteArrayView value) const override;
     void execute(ExecContext &ctx, const QString &typeUrl, QByteArrayView value) const override;
     Json toJson(const QString &typeUrl, QByteArrayView value) const override;

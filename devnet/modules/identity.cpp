@@ -1,6 +1,7 @@
 #include "identity.h"
 
 #include "fee_coin.h"
+#include "module_support.h"
 
 #include "devnet/genesis.h"
 #include "devnet/node.h"
@@ -101,9 +102,7 @@ IdentityModuleState &stateOf(ChainState &state)
 
 const IdentityModuleState &stateOf(const ChainState &state)
 {
-    static const IdentityModuleState empty;
-    const IdentityModuleState *s = state.module<IdentityModuleState>(kModule);
-    return s ? *s : empty;
+    return moduleStateOr<IdentityModuleState>(state, kModule);
 }
 
 IdentityRecord recordOf(const IdentityModuleState &s, const QString &address)
@@ -159,32 +158,6 @@ Json verifierJson(const QString &address, const VerifierRecord &v)
 
 // ---- genesis -------------------------------------------------------------------
 
-const Json *genesisMember(const Json &obj, const char *key)
-{
-    if (!obj.is_object())
-        return nullptr;
-    const auto it = obj.find(key);
-    return it == obj.end() || it->is_null() ? nullptr : &*it;
-}
-
-QString genesisText(const Json &obj, const char *key, const QString &where)
-{
-    const Json *v = genesisMember(obj, key);
-    if (!v)
-        return QString();
-    if (!v->is_string())
-        throw FormatError(QStringLiteral("genesis: %1: \"%2\" is not text").arg(where, QLatin1String(key)));
-    return fromStd(v->get<std::string>());
-}
-
-QString genesisAddress(const Json &obj, const QString &where)
-{
-    const QString address = genesisText(obj, "address", where);
-    if (!isValidAddress(address))
-        throw FormatError(QStringLiteral("genesis: %1: \"address\" is not a cosmos1 address").arg(where));
-    return address;
-}
-
 IdLevel genesisLevel(const QString &text, const QString &where)
 {
     for (IdLevel level : {IdLevel::unregistered, IdLevel::registered, IdLevel::verified}) {
@@ -194,25 +167,13 @@ IdLevel genesisLevel(const QString &text, const QString &where)
     throw FormatError(QStringLiteral("genesis: %1: unknown level \"%2\"").arg(where, text));
 }
 
-const Json &genesisList(const Json &obj, const char *key)
-{
-    static const Json empty = Json::array();
-    const Json *v = genesisMember(obj, key);
-    if (!v)
-        return empty;
-    if (!v->is_array())
-        throw FormatError(QStringLiteral("genesis: identity: \"%1\" is not a list").arg(QLatin1String(key)));
-    return *v;
-}
-
 } // namespace
 
 // ---- messages ------------------------------------------------------------------
 
-bool IdentityModule::handles(const QString &typeUrl) const
+IdentityModule::IdentityModule()
+    : MessageModule(kModule, {msgRegister, msgSetLevel, msgAddVerifier, msgRemoveVerifier})
 {
-    return typeUrl == QLatin1String(msgRegister) || typeUrl == QLatin1String(msgSetLevel)
-           || typeUrl == QLatin1String(msgAddVerifier) || typeUrl == QLatin1String(msgRemoveVerifier);
 }
 
 MsgCheck IdentityModule::check(const QString &typeUrl, QByteArrayView value) const
@@ -385,42 +346,33 @@ void IdentityModule::initGenesis(const Genesis &genesis, ChainState &state) cons
 {
     IdentityModuleState &s = stateOf(state);
     s.authority = genesis.identityAuthority;
-    const Json *config = genesisMember(genesis.modules, "identity");
+    const Json *config = genesis_json::moduleConfig(genesis.modules, kModule);
     if (!config)
         return;
-    if (!config->is_object())
-        throw FormatError(QStringLiteral("genesis: \"identity\" is not an object"));
 
-    if (const Json *params = genesisMember(*config, "params")) {
-        if (const Json *v = genesisMember(*params, "limits_enabled")) {
-            if (!v->is_boolean())
-                throw FormatError(QStringLiteral("genesis: identity: \"limits_enabled\" is not true or false"));
-            s.limitsEnabled = v->get<bool>();
-        }
-        if (const Json *v = genesisMember(*params, "unregistered_limit"))
-            s.unregisteredLimit = fees::genesisAmount(*v, QStringLiteral("identity unregistered_limit"));
-        if (const Json *v = genesisMember(*params, "registered_limit"))
-            s.registeredLimit = fees::genesisAmount(*v, QStringLiteral("identity registered_limit"));
-        if (const Json *v = genesisMember(*params, "register_fee"))
-            s.registerFee = fees::genesisAmount(*v, QStringLiteral("identity register_fee"));
+    if (const Json *params = genesis_json::member(*config, "params")) {
+        s.limitsEnabled = genesis_json::flag(*params, "limits_enabled", s.limitsEnabled, kModule);
+        s.unregisteredLimit = genesis_json::amount(*params, "unregistered_limit", kModule);
+        s.registeredLimit = genesis_json::amount(*params, "registered_limit", kModule);
+        s.registerFee = genesis_json::amount(*params, "register_fee", kModule);
     }
-    const Json &identities = genesisList(*config, "identities");
+    const Json &identities = genesis_json::list(*config, "identities", kModule);
     for (std::size_t i = 0; i < identities.size(); ++i) {
         const QString where = QStringLiteral("identity %1").arg(i);
         IdentityRecord r;
-        const QString address = genesisAddress(identities[i], where);
-        r.level = genesisLevel(genesisText(identities[i], "level", where), where);
-        r.detailsHash = genesisText(identities[i], "details_hash", where);
-        if (const Json *v = genesisMember(identities[i], "revoked"))
-            r.revoked = v->is_boolean() && v->get<bool>();
+        const QString address = genesis_json::address(identities[i], "address", where);
+        r.level = genesisLevel(genesis_json::text(identities[i], "level", where), where);
+        r.detailsHash = genesis_json::text(identities[i], "details_hash", where);
+        r.revoked = genesis_json::flag(identities[i], "revoked", false, where);
         if (r.level == IdLevel::verified)
             r.verifiedBy = s.authority;
         s.identities[address] = r;
     }
-    const Json &verifiers = genesisList(*config, "verifiers");
+    const Json &verifiers = genesis_json::list(*config, "verifiers", kModule);
     for (std::size_t i = 0; i < verifiers.size(); ++i) {
         const QString where = QStringLiteral("verifier %1").arg(i);
-        s.verifiers[genesisAddress(verifiers[i], where)] = VerifierRecord{genesisText(verifiers[i], "name", where), 1};
+        s.verifiers[genesis_json::address(verifiers[i], "address", where)] =
+            VerifierRecord{genesis_json::text(verifiers[i], "name", where), 1};
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devnet/module.h"
+#include "module_support.h"
 #include "devnet/modules/bank.h"
 
 #include <map>
@@ -42,15 +42,14 @@ struct IdentityModuleState {
 //    "identities": [{"address", "level": "LEVEL_REGISTERED", "details_hash", "revoked": bool}],
 //    "verifiers": [{"address", "name"}]}
 // The authority is the genesis's identity authority.
-class IdentityModule : public Module {
+class IdentityModule : public MessageModule {
 public:
     static constexpr const char *msgRegister = "/norvale.identity.MsgRegister";
     static constexpr const char *msgSetLevel = "/norvale.identity.MsgSetLevel";
     static constexpr const char *msgAddVerifier = "/norvale.identity.MsgAddVerifier";
     static constexpr const char *msgRemoveVerifier = "/norvale.identity.MsgRemoveVerifier";
 
-    QString name() const override { return QStringLiteral("identity"); }
-    bool handles(const QString &typeUrl) const override;
+    IdentityModule();
     MsgCheck check(const QString &typeUrl, QByteArrayView value) const override;
     void execute(ExecContext &ctx, const QString &typeUrl, QByteArrayView value) const override;
     Json toJson(const QString &typeUrl, QByteArrayView value) const override;

@@ -1,33 +1,16 @@
 #include "core/assets.h"
 #include "core/errors.h"
 
+#include "support/table_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 using namespace qelt;
+using namespace qelt::testing;
 
 namespace {
-
-std::string s(const QString &text)
-{
-    return text.toStdString();
-}
-
-std::string opt(const std::optional<QString> &text)
-{
-    return text ? text->toStdString() : std::string("<none>");
-}
-
-std::string hex(const EncodedMsg &msg)
-{
-    return msg.value.toHex().toStdString();
-}
-
-Json parse(const char *text)
-{
-    return Json::parse(text);
-}
 
 // ---- rules -------------------------------------------------------------------------
 

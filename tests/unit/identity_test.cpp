@@ -1,36 +1,18 @@
 #include "core/errors.h"
 #include "core/identity.h"
 
+#include "support/table_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 using namespace qelt;
+using namespace qelt::testing;
 
 namespace {
 
 const QString kSalt = QStringLiteral("00112233445566778899aabbccddeeff");
-
-std::string s(const QString &text)
-{
-    return text.toStdString();
-}
-
-// "<none>" for none, so that tables can name both outcomes as text.
-std::string opt(const std::optional<QString> &text)
-{
-    return text ? text->toStdString() : std::string("<none>");
-}
-
-std::string hex(const EncodedMsg &msg)
-{
-    return msg.value.toHex().toStdString();
-}
-
-Json parse(const char *text)
-{
-    return Json::parse(text);
-}
 
 // ---- normalisation and validation -----------------------------------------------
 
