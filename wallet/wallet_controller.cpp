@@ -14,6 +14,7 @@
 #include <QCoro/QCoroTimer>
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -664,6 +665,18 @@ QCoro::Task<QString> WalletController::submit(QList<EncodedMsg> messages, StageC
     throw ChainException(result.log);
 }
 
+// ---- transfers -------------------------------------------------------------------------
+
+QCoro::Task<QString> WalletController::send(BigInt amount, QString denom, QString memo,
+                                            StageCallback onStage, QString recipient)
+{
+    if (!m_key)
+        throw StateError(QStringLiteral("No wallet is open."));
+    const EncodedMsg message = msgSend(amount, denom, m_key->address(), recipient.trimmed());
+    co_return co_await submit({message}, std::move(onStage), ChainConfig::defaultGasLimit,
+                              memo.trimmed());
+}
+
 // ---- node -----------------------------------------------------------------------------
 
 QCoro::Task<> WalletController::setEndpoint(QString url)
@@ -705,93 +718,100 @@ QCoro::Task<QString> WalletController::testEndpoint(QString url)
 
 // ---- QML entry points -----------------------------------------------------------------
 
-void WalletController::startInit()
-{
-    QCoro::connect(init(), this, [this] { Q_EMIT initFinished(); });
-}
-
 namespace {
 
-// Makes sure that a result signal never comes from inside the call that started the
-// operation, even when it ended at once (a refused phrase), but from the event loop.
-QCoro::Task<> afterReturn()
+// How an operation started from QML ended: its value, or the worded failure.
+template <class T>
+struct Ended {
+    T value{};
+    bool failed = false;
+    QString error;
+};
+template <>
+struct Ended<void> {
+    bool failed = false;
+    QString error;
+};
+
+// A secret that an operation gave is wiped once its signal has carried it.
+template <class T>
+void forget(Ended<T> &) {}
+void forget(Ended<std::optional<QString>> &end)
 {
-    co_await QCoro::sleepFor(0ms);
+    if (end.value)
+        secureWipe(*end.value);
 }
 
-// Runs an operation that may fail and hands "" or the worded failure to `done`.
-QCoro::Task<> reportVoid(QPointer<WalletController> self, QCoro::Task<> task,
-                         std::function<void(WalletController &, const QString &)> done)
+// The one road of the `start*` entry points: waits for the operation, words a failure
+// with describeError, and hands the end to `report`. The report always comes from the
+// event loop, never from inside the call that started the operation, even when the
+// operation ended at once (a refused phrase); it is dropped when the controller is gone.
+template <class T, class Report>
+QCoro::Task<> reportLater(QPointer<WalletController> self, QCoro::Task<T> task, Report report)
 {
-    QString error;
+    Ended<T> end;
     try {
-        co_await std::move(task);
+        if constexpr (std::is_void_v<T>)
+            co_await std::move(task);
+        else
+            end.value = co_await std::move(task);
     } catch (...) {
-        error = describeError(std::current_exception(), self ? self->endpoint() : QString());
+        end.failed = true;
+        end.error = describeError(std::current_exception(), self ? self->endpoint() : QString());
     }
-    co_await afterReturn();
+    co_await QCoro::sleepFor(0ms);
     if (self)
-        done(*self, error);
+        report(*self, end);
+    forget(end);
 }
 
 } // namespace
 
+void WalletController::startInit()
+{
+    reportLater(this, init(), [](WalletController &c, const Ended<void> &) { Q_EMIT c.initFinished(); });
+}
+
 void WalletController::startSaveWallet(const QString &phrase)
 {
-    reportVoid(this, saveWallet(phrase),
-               [](WalletController &c, const QString &e) { Q_EMIT c.saveWalletFinished(e); });
+    reportLater(this, saveWallet(phrase), [](WalletController &c, const Ended<void> &end) {
+        Q_EMIT c.saveWalletFinished(end.error);
+    });
 }
 
 void WalletController::startRemoveWallet()
 {
-    reportVoid(this, removeWallet(),
-               [](WalletController &c, const QString &e) { Q_EMIT c.removeWalletFinished(e); });
+    reportLater(this, removeWallet(), [](WalletController &c, const Ended<void> &end) {
+        Q_EMIT c.removeWalletFinished(end.error);
+    });
 }
 
 void WalletController::startSetEndpoint(const QString &url)
 {
-    reportVoid(this, setEndpoint(url),
-               [](WalletController &c, const QString &e) { Q_EMIT c.setEndpointFinished(e); });
+    reportLater(this, setEndpoint(url), [](WalletController &c, const Ended<void> &end) {
+        Q_EMIT c.setEndpointFinished(end.error);
+    });
 }
 
 void WalletController::startReload()
 {
-    QCoro::connect(reload(), this, [this] { Q_EMIT reloadFinished(); });
+    reportLater(this, reload(), [](WalletController &c, const Ended<void> &) { Q_EMIT c.reloadFinished(); });
 }
 
 void WalletController::startReadMnemonic()
 {
-    [](QPointer<WalletController> self) -> QCoro::Task<> {
-        std::optional<QString> phrase;
-        QString error;
-        try {
-            phrase = co_await self->readMnemonic();
-        } catch (...) {
-            error = describeError(std::current_exception(), QString());
-        }
-        co_await afterReturn();
-        if (self)
-            Q_EMIT self->readMnemonicFinished(phrase.value_or(QString()), error);
-        if (phrase)
-            secureWipe(*phrase);
-    }(this);
+    reportLater(this, readMnemonic(),
+                [](WalletController &c, const Ended<std::optional<QString>> &end) {
+                    Q_EMIT c.readMnemonicFinished(end.value.value_or(QString()), end.error);
+                });
 }
 
 void WalletController::startTestEndpoint(const QString &url)
 {
-    [](QPointer<WalletController> self, QString url) -> QCoro::Task<> {
-        QString text;
-        bool ok = true;
-        try {
-            text = co_await self->testEndpoint(url);
-        } catch (...) {
-            ok = false;
-            text = describeError(std::current_exception(), url);
-        }
-        co_await afterReturn();
-        if (self)
-            Q_EMIT self->testEndpointFinished(ok, text);
-    }(this, url);
+    // testEndpoint words its own failures with the tested url.
+    reportLater(this, testEndpoint(url), [](WalletController &c, const Ended<QString> &end) {
+        Q_EMIT c.testEndpointFinished(!end.failed, end.failed ? end.error : end.value);
+    });
 }
 
 QVariant WalletController::tokenInfo(const QString &denom) const

@@ -186,6 +186,13 @@ public:
     QCoro::Task<QString> submit(QList<EncodedMsg> messages, StageCallback onStage = {},
                                 quint64 gasLimit = 200000, QString memo = QString());
 
+    // ---- transfers ----------------------------------------------------------------------
+    // Sends `amount` base units of `denom` from the wallet's address to the trimmed
+    // recipient in one bank message, with the trimmed memo and the default gas limit.
+    // Gives the transaction hash; failures of submit() pass through unchanged.
+    QCoro::Task<QString> send(BigInt amount, QString denom, QString memo, StageCallback onStage,
+                              QString recipient);
+
     // ---- node ---------------------------------------------------------------------
     // Switches to the node at `url`, stores it and refreshes.
     QCoro::Task<> setEndpoint(QString url);
@@ -244,6 +251,9 @@ Q_SIGNALS:
     void testEndpointFinished(bool ok, const QString &text);
 
 private:
+    // Tests put chain state in place directly through a class of theirs of this name.
+    friend class WalletControllerTestAccess;
+
     QCoro::Task<> unlock(QString phrase);
     void resetData();
     void startPolling();

@@ -597,6 +597,37 @@ TEST_F(WalletControllerTest, SubmitsATransferThroughItsThreeStages)
                  ChainException);
 }
 
+TEST_F(WalletControllerTest, SendsOneCoinToTheTrimmedRecipientWithTheTrimmedMemo)
+{
+    node = startDevnet({}, {}, 0, true);
+    const auto demo = demoAccount();
+    auto controller = readyController(demo.phrase);
+    const QString bob = testing::testKey(QStringLiteral("bob")).address();
+    QList<SendStage> stages;
+
+    const QString hash = waitTask(controller->send(
+        BigInt(1234), QStringLiteral("qelm"), QStringLiteral("  rent for May \n"),
+        [&](SendStage s) { stages.append(s); }, QStringLiteral("  ") + bob + QStringLiteral("\t")));
+
+    EXPECT_EQ(stages, (QList<SendStage>{SendStage::signing, SendStage::broadcasting, SendStage::confirming}));
+    ASSERT_TRUE(waitUntil([&] {
+        return !controller->history().isEmpty() && controller->history().first().txhash == hash;
+    }));
+    const TxRecord record = controller->history().first();
+    EXPECT_EQ(record.direction, TxDirection::sent);
+    EXPECT_EQ(record.counterparty, bob);
+    EXPECT_EQ(record.amount, BigInt(1234));
+    EXPECT_EQ(record.memo, QStringLiteral("rent for May"));
+    EXPECT_EQ(record.fee, feePerMsg) << "one message";
+
+    // A token goes the same way, in its own denomination.
+    const QString carnival = QStringLiteral("asset/%1/carnival-coin").arg(demo.address);
+    waitTask(controller->send(BigInt(5), carnival, QString(), {}, bob));
+    CosmosClient client(node->url());
+    const QMap<QString, BigInt> bobBalances = waitTask(client.balances(bob));
+    EXPECT_EQ(bobBalances.value(carnival), BigInt(5));
+}
+
 // ---- node endpoint ------------------------------------------------------------------
 
 TEST_F(WalletControllerTest, TestEndpointLeavesTheEndpointAlone)
