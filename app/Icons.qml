@@ -40,4 +40,7 @@ QtObject {
     readonly property string bolt: "\uea0b"
     readonly property string wallet: "\ue850"
     readonly property string add: "\ue145"
+    readonly property string info: "\ue88e"
+    readonly property string unfoldMore: "\ue5d7"
+    readonly property string person: "\ue7fd"
 }
