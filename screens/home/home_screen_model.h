@@ -1,0 +1,162 @@
+#pragma once
+
+#include "core/assets.h"
+#include "core/identity.h"
+
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+namespace qelt {
+
+class WalletController;
+
+// What the home screen reads from the controller.
+struct HomeState {
+    QString address;
+    QString endpoint;
+    bool online = false;
+    std::optional<QString> error;
+    std::optional<QString> chainId;
+    QList<TokenInfo> tokens;
+    QList<Nft> nfts;
+    qsizetype historyCount = 0;
+    std::optional<IdentityInfo> identity;
+    std::optional<Verifier> verifier;
+    bool isIdentityAdmin = false;
+    bool canVerifyPeople = false;
+
+    static HomeState of(const WalletController &controller);
+};
+
+// The network pill of the title bar: "online", "connecting" or "offline".
+struct NetworkPill {
+    QString state;
+    QColor color;
+    QString label;
+    QString tooltip;
+};
+
+// One row of the assets panel: a held token, or the NFT summary at the end.
+struct AssetRow {
+    enum class Kind { token, nfts };
+    Kind kind = Kind::token;
+    QString symbol; // the token badge's symbol; "" for the NFT row
+    QString title;
+    QString subtitle;
+    QString value;
+    QString unit;
+    QString denom; // the token to send; "" for the NFT row
+};
+
+// A navigation entry of the side menu.
+struct MenuEntry {
+    QString key;
+    QString icon; // a glyph name of Icons
+    QString title;
+    QString subtitle;
+    QString screen;
+};
+
+// The identity entry at the end of the side menu: a plain navigation tile while the
+// identity is unknown, the identity tile (level, limit) once it is known.
+struct IdentityEntry {
+    bool known = false;
+    QColor color;
+    QString icon;
+    QString title;
+    QString word; // the level word; "" while unknown
+    QString subtitle;
+    // "register", "chevron" or "" when the entry leads nowhere.
+    QString trailing;
+    // The screen a tap opens; "" when it opens none.
+    QString screen;
+};
+
+// Everything the home screen derives from the controller.
+struct HomeView {
+    NetworkPill pill;
+    bool offlineBanner = false;
+    QString offlineText;
+    QList<AssetRow> assets;
+    QString recentText;
+    QList<MenuEntry> menu;
+    IdentityEntry identity;
+    bool verified = false;
+
+    // `has` tells whether a screen type exists; entries leading to absent screens are left out.
+    static HomeView derive(const HomeState &state, const std::function<bool(const QString &)> &has);
+};
+
+// The view model of the home screen: follows the controller of its engine's wallet scope
+// and gives the screen its derived values. QML reads the values as JS objects.
+class HomeScreenModel : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(QString pillState READ pillState NOTIFY changed)
+    Q_PROPERTY(QColor pillColor READ pillColor NOTIFY changed)
+    Q_PROPERTY(QString pillLabel READ pillLabel NOTIFY changed)
+    Q_PROPERTY(QString pillTooltip READ pillTooltip NOTIFY changed)
+    Q_PROPERTY(bool offlineBanner READ offlineBanner NOTIFY changed)
+    Q_PROPERTY(QString offlineText READ offlineText NOTIFY changed)
+    Q_PROPERTY(QVariantList assetRows READ assetRows NOTIFY changed)
+    Q_PROPERTY(bool hasAssets READ hasAssets NOTIFY changed)
+    Q_PROPERTY(QString recentText READ recentText NOTIFY changed)
+    Q_PROPERTY(QVariantList menuEntries READ menuEntries NOTIFY changed)
+    Q_PROPERTY(QVariantMap identityEntry READ identityEntry NOTIFY changed)
+    Q_PROPERTY(bool verified READ verified NOTIFY changed)
+    // Whether these screens exist yet: the title bar's buttons, the banner's action and
+    // the NFT row's target.
+    Q_PROPERTY(bool canConnectDapp READ canConnectDapp NOTIFY changed)
+    Q_PROPERTY(bool canOpenSettings READ canOpenSettings NOTIFY changed)
+    Q_PROPERTY(bool canOpenNfts READ canOpenNfts NOTIFY changed)
+
+public:
+    explicit HomeScreenModel(QObject *parent = nullptr);
+
+    // Follows `controller` with `has` for the screens that exist (tests; QML uses the scope).
+    void follow(WalletController *controller, std::function<bool(const QString &)> has);
+
+    const HomeView &view() const { return m_view; }
+
+    QString pillState() const { return m_view.pill.state; }
+    QColor pillColor() const { return m_view.pill.color; }
+    QString pillLabel() const { return m_view.pill.label; }
+    QString pillTooltip() const { return m_view.pill.tooltip; }
+    bool offlineBanner() const { return m_view.offlineBanner; }
+    QString offlineText() const { return m_view.offlineText; }
+    QVariantList assetRows() const;
+    bool hasAssets() const { return !m_view.assets.isEmpty(); }
+    QString recentText() const { return m_view.recentText; }
+    QVariantList menuEntries() const;
+    QVariantMap identityEntry() const;
+    bool verified() const { return m_view.verified; }
+    bool canConnectDapp() const { return m_has && m_has(QStringLiteral("ConnectDappScreen")); }
+    bool canOpenSettings() const { return m_has && m_has(QStringLiteral("SettingsScreen")); }
+    bool canOpenNfts() const { return m_has && m_has(QStringLiteral("NftsScreen")); }
+
+    void classBegin() override;
+    void componentComplete() override;
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void update();
+    void followScope();
+
+    QPointer<WalletController> m_controller;
+    std::function<bool(const QString &)> m_has;
+    HomeView m_view;
+};
+
+} // namespace qelt

@@ -1,0 +1,278 @@
+// What the home screen derives from the controller's state.
+
+#include "screens/home/home_screen_model.h"
+
+#include <gtest/gtest.h>
+
+namespace qelt {
+namespace {
+
+const QString kOwn = QStringLiteral("cosmos1nq2u0tapva440rdhhtv3pxsplug07f0pxf3a6z");
+const QString kOther = QStringLiteral("cosmos1a5l8ymvjt6u5862hau6up94l0km02a97l8lfyz");
+
+bool allScreens(const QString &)
+{
+    return true;
+}
+
+HomeView derive(const HomeState &state)
+{
+    return HomeView::derive(state, allScreens);
+}
+
+TokenInfo token(const QString &symbol, const QString &creator, const QString &denom, int decimals,
+                const BigInt &balance)
+{
+    TokenInfo t;
+    t.symbol = symbol;
+    t.name = symbol + QStringLiteral(" name");
+    t.creator = creator;
+    t.denom = denom;
+    t.decimals = decimals;
+    t.balance = balance;
+    return t;
+}
+
+Nft nft(const QString &classId, const QString &id)
+{
+    Nft n;
+    n.classId = classId;
+    n.id = id;
+    return n;
+}
+
+IdentityInfo identity(IdentityLevel level, bool revoked, std::optional<BigInt> limit)
+{
+    IdentityInfo info;
+    info.level = level;
+    info.revoked = revoked;
+    info.transferLimit = limit;
+    return info;
+}
+
+TEST(HomeModel, NetworkPillAndOfflineBannerFollowTheConnection)
+{
+    struct Case {
+        const char *what;
+        bool online;
+        std::optional<QString> error;
+        std::optional<QString> chainId;
+        QString state;
+        QColor color;
+        QString label;
+        bool banner;
+    };
+    const QString down = QStringLiteral("Can't reach the node at http://127.0.0.1:9.");
+    const Case cases[] = {
+        {"online with a chain id", true, std::nullopt, QStringLiteral("qelt-devnet-1"), "online",
+         QColor(0x3D, 0xDC, 0x97), "qelt-devnet-1", false},
+        {"online, chain id unknown", true, std::nullopt, std::nullopt, "online", QColor(0x3D, 0xDC, 0x97),
+         "online", false},
+        {"no refresh done yet", false, std::nullopt, std::nullopt, "connecting", QColor(0xFF, 0xB5, 0x47),
+         "connecting", false},
+        {"refresh failed, chain id from before", false, down, QStringLiteral("qelt-devnet-1"), "offline",
+         QColor(0xE1, 0x19, 0x37), "offline", true},
+    };
+    for (const Case &c : cases) {
+        HomeState state;
+        state.endpoint = QStringLiteral("http://127.0.0.1:9");
+        state.online = c.online;
+        state.error = c.error;
+        state.chainId = c.chainId;
+        const HomeView view = derive(state);
+        EXPECT_EQ(view.pill.state, c.state) << c.what;
+        EXPECT_EQ(view.pill.color, c.color) << c.what;
+        EXPECT_EQ(view.pill.label, c.label) << c.what;
+        EXPECT_EQ(view.pill.tooltip, state.endpoint) << c.what;
+        EXPECT_EQ(view.offlineBanner, c.banner) << c.what;
+        EXPECT_EQ(view.offlineText, c.banner ? down : QString()) << c.what;
+    }
+}
+
+TEST(HomeModel, TokenRowsKeepTheControllersOrderAndNameTheirCreator)
+{
+    HomeState state;
+    state.address = kOwn;
+    const QString ownDenom = QStringLiteral("asset/%1/norv").arg(kOwn);
+    const QString otherDenom = QStringLiteral("asset/%1/gold").arg(kOther);
+    state.tokens = {
+        token(QStringLiteral("NORV"), kOwn, ownDenom, 6, BigInt(250000500000)),
+        token(QStringLiteral("GOLD"), kOther, otherDenom, 2, BigInt(123450)),
+        // 14 characters: short enough to stand whole.
+        token(QStringLiteral("SHRT"), QStringLiteral("cosmos1abcdefg"), QStringLiteral("asset/x/s"), 0, 7),
+        token(QStringLiteral("ZULU"), QString(), QStringLiteral("asset/cosmos1zz/zulu"), 0, 12),
+    };
+    const HomeView view = derive(state);
+    ASSERT_EQ(view.assets.size(), 4);
+    struct Row {
+        QString symbol, subtitle, value, denom;
+    };
+    const Row rows[] = {
+        {"NORV", "Created by you", "250,000.5", ownDenom},
+        {"GOLD", "Issued by cosmos1a5…lfyz", "1,234.5", otherDenom},
+        {"SHRT", "Issued by cosmos1abcdefg", "7", "asset/x/s"},
+        {"ZULU", "asset/cosmos1zz/zulu", "12", "asset/cosmos1zz/zulu"},
+    };
+    for (qsizetype i = 0; i < view.assets.size(); ++i) {
+        const AssetRow &row = view.assets[i];
+        EXPECT_EQ(row.kind, AssetRow::Kind::token);
+        EXPECT_EQ(row.symbol, rows[i].symbol);
+        EXPECT_EQ(row.title, rows[i].symbol + QStringLiteral(" name"));
+        EXPECT_EQ(row.subtitle, rows[i].subtitle) << i;
+        EXPECT_EQ(row.value, rows[i].value) << i;
+        EXPECT_EQ(row.unit, rows[i].symbol);
+        EXPECT_EQ(row.denom, rows[i].denom);
+    }
+}
+
+TEST(HomeModel, NftRowCountsItemsAndDistinctCollections)
+{
+    struct Case {
+        QList<Nft> nfts;
+        QString subtitle, value, unit;
+    };
+    const Case cases[] = {
+        {{nft("tickets", "1"), nft("tickets", "2")}, "In 1 collection", "2", "items"},
+        {{nft("tickets", "1")}, "In 1 collection", "1", "item"},
+        {{nft("tickets", "1"), nft("art", "1"), nft("tickets", "3")}, "In 2 collections", "3", "items"},
+    };
+    for (const Case &c : cases) {
+        HomeState state;
+        state.tokens = {token(QStringLiteral("GOLD"), kOther, QStringLiteral("asset/g"), 2, 1)};
+        state.nfts = c.nfts;
+        const HomeView view = derive(state);
+        ASSERT_EQ(view.assets.size(), 2);
+        const AssetRow &row = view.assets.last();
+        EXPECT_EQ(row.kind, AssetRow::Kind::nfts) << "the NFT row comes after the tokens";
+        EXPECT_EQ(row.title, "NFTs");
+        EXPECT_EQ(row.subtitle, c.subtitle);
+        EXPECT_EQ(row.value, c.value);
+        EXPECT_EQ(row.unit, c.unit);
+        EXPECT_TRUE(row.denom.isEmpty());
+    }
+
+    HomeState none;
+    EXPECT_TRUE(derive(none).assets.isEmpty()) << "no tokens and no NFTs: no assets section";
+    none.nfts = {nft("tickets", "1")};
+    EXPECT_EQ(derive(none).assets.size(), 1) << "NFTs alone make a section";
+}
+
+TEST(HomeModel, RecentCountOnlyWithHistory)
+{
+    HomeState state;
+    EXPECT_EQ(derive(state).recentText, "");
+    state.historyCount = 1;
+    EXPECT_EQ(derive(state).recentText, "1 recent");
+    state.historyCount = 37;
+    EXPECT_EQ(derive(state).recentText, "37 recent");
+}
+
+TEST(HomeModel, MenuEntriesByRole)
+{
+    struct Case {
+        const char *who;
+        bool admin;
+        bool canVerify;
+        std::optional<QString> verifierName;
+        QStringList keys;
+        QString verifySubtitle;
+    };
+    const QStringList base{"create", "contracts", "verifyDocument"};
+    const Case cases[] = {
+        {"identity authority", true, true, std::nullopt, base + QStringList{"verifyPerson", "verifiers"},
+         "Check an ID and mark it Verified"},
+        {"authority that is also a named verifier", true, true, QStringLiteral("Port of Spain desk"),
+         base + QStringList{"verifyPerson", "verifiers"}, "As Port of Spain desk"},
+        {"verified verifier", false, true, QStringLiteral("Ana Ramdial"), base + QStringList{"verifyPerson"},
+         "As Ana Ramdial"},
+        {"plain account", false, false, std::nullopt, base, ""},
+        // A verifier record without the verified level does not allow verifying.
+        {"unverified verifier", false, false, QStringLiteral("Ana"), base, ""},
+    };
+    for (const Case &c : cases) {
+        HomeState state;
+        state.isIdentityAdmin = c.admin;
+        state.canVerifyPeople = c.canVerify;
+        if (c.verifierName)
+            state.verifier = Verifier{kOwn, *c.verifierName, 12};
+        const HomeView view = derive(state);
+        QStringList keys;
+        for (const MenuEntry &entry : view.menu)
+            keys.append(entry.key);
+        EXPECT_EQ(keys, c.keys) << c.who;
+        for (const MenuEntry &entry : view.menu) {
+            if (entry.key == "verifyPerson") {
+                EXPECT_EQ(entry.subtitle, c.verifySubtitle) << c.who;
+                EXPECT_EQ(entry.screen, "VerifyPersonScreen");
+            }
+        }
+    }
+
+    // Entries lead only to screens that exist.
+    HomeState admin;
+    admin.isIdentityAdmin = admin.canVerifyPeople = true;
+    const HomeView some = HomeView::derive(admin, [](const QString &screen) {
+        return screen == "VerifyScreen" || screen == "VerifiersScreen";
+    });
+    ASSERT_EQ(some.menu.size(), 2);
+    EXPECT_EQ(some.menu[0].title, "Verify document");
+    EXPECT_EQ(some.menu[0].subtitle, "Check a page signed on norvale");
+    EXPECT_EQ(some.menu[1].title, "Verifiers");
+    EXPECT_EQ(some.menu[1].subtitle, "Admin: who may verify people");
+}
+
+TEST(HomeModel, IdentityEntryByLevel)
+{
+    struct Case {
+        const char *what;
+        std::optional<IdentityInfo> identity;
+        bool online;
+        bool known;
+        QColor color;
+        QString icon, word, subtitle, trailing;
+        bool verified;
+    };
+    const QColor amber(0xFF, 0xB5, 0x47), blue(0x6C, 0xB4, 0xFF), green(0x3D, 0xDC, 0x97);
+    const Case cases[] = {
+        {"unknown, online", std::nullopt, true, false, QColor(0xE1, 0x19, 0x37), "badge", "",
+         "Your identity level and limits", "chevron", false},
+        {"unknown, not online", std::nullopt, false, false, QColor(0xE1, 0x19, 0x37), "badge", "",
+         "Connecting to the network…", "chevron", false},
+        {"unregistered", identity(IdentityLevel::unregistered, false, BigInt(1000000)), true, true, amber,
+         "personOutline", "Unregistered", "Send up to 1,000 Qelt per transaction", "register", false},
+        {"unregistered and revoked", identity(IdentityLevel::unregistered, true, BigInt(1000000)), true, true,
+         amber, "personOutline", "Unregistered", "Send up to 1,000 Qelt per transaction", "chevron", false},
+        {"registered", identity(IdentityLevel::registered, false, BigInt(50000000)), true, true, blue, "badge",
+         "Registered", "Send up to 50,000 Qelt per transaction", "chevron", false},
+        {"verified, no limit", identity(IdentityLevel::verified, false, std::nullopt), false, true, green,
+         "verified", "Verified", "No transfer limit", "chevron", true},
+        {"verified but revoked", identity(IdentityLevel::verified, true, BigInt(1)), true, true, green,
+         "verified", "Verified", "Send up to 0.001 Qelt per transaction", "chevron", true},
+    };
+    for (const Case &c : cases) {
+        HomeState state;
+        state.identity = c.identity;
+        state.online = c.online;
+        const HomeView view = derive(state);
+        const IdentityEntry &e = view.identity;
+        EXPECT_EQ(e.known, c.known) << c.what;
+        EXPECT_EQ(e.title, "Digital ID") << c.what;
+        EXPECT_EQ(e.color, c.color) << c.what;
+        EXPECT_EQ(e.icon, c.icon) << c.what;
+        EXPECT_EQ(e.word, c.word) << c.what;
+        EXPECT_EQ(e.subtitle, c.subtitle) << c.what;
+        EXPECT_EQ(e.trailing, c.trailing) << c.what;
+        EXPECT_EQ(e.screen, "IdentityScreen") << c.what;
+        EXPECT_EQ(view.verified, c.verified) << c.what;
+
+        // Without the identity screen the entry still shows, but leads nowhere.
+        const IdentityEntry shown = HomeView::derive(state, [](const QString &) { return false; }).identity;
+        EXPECT_EQ(shown.word, c.word) << c.what;
+        EXPECT_EQ(shown.subtitle, c.subtitle) << c.what;
+        EXPECT_EQ(shown.trailing, "") << c.what;
+        EXPECT_EQ(shown.screen, "") << c.what;
+    }
+}
+
+} // namespace
+} // namespace qelt
