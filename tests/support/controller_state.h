@@ -1,0 +1,47 @@
+#pragma once
+
+// Puts chain state into a WalletController directly, for tests of screens that read it
+// without a node behind them. Every setter notifies, as a refresh would.
+
+#include "wallet/wallet_controller.h"
+
+#include <QList>
+
+#include <optional>
+
+namespace qelt {
+
+class WalletControllerTestAccess {
+public:
+    static void setBalance(WalletController &c, std::optional<BigInt> balance)
+    {
+        c.m_balance = std::move(balance);
+        c.notify();
+    }
+    // Held tokens, kept in the order given; their metadata joins the cache.
+    static void setTokens(WalletController &c, QList<TokenInfo> tokens)
+    {
+        for (const TokenInfo &token : tokens)
+            c.m_tokenMeta.insert(token.denom, token.withBalance(0));
+        c.m_tokens = std::move(tokens);
+        c.notify();
+    }
+    // Metadata of a token that the account does not hold.
+    static void cacheToken(WalletController &c, const TokenInfo &token)
+    {
+        c.m_tokenMeta.insert(token.denom, token.withBalance(0));
+        c.notify();
+    }
+    static void setIdentity(WalletController &c, std::optional<IdentityInfo> identity)
+    {
+        c.m_identity = std::move(identity);
+        c.notify();
+    }
+    static void setIdentityParams(WalletController &c, std::optional<IdentityParams> params)
+    {
+        c.m_identityParams = std::move(params);
+        c.notify();
+    }
+};
+
+} // namespace qelt
