@@ -60,7 +60,7 @@ Item {
     }
     Component {
         id: homeComponent
-        ReadyScreen {
+        HomeScreen {
             objectName: "home"
         }
     }

@@ -117,9 +117,9 @@ TEST_F(ShellGuiTest, StoredWalletGoesFromSplashStraightHome)
     ASSERT_TRUE(w.waitUntil([&] { return w.app().controller().loaded(); }, 20000));
     // The refresh notified again with the same status: no second fade.
     EXPECT_EQ(shown.count(), 1) << "splash to home, never through onboarding";
-    EXPECT_EQ(text(w, QStringLiteral("balanceText")),
-              formatAmount(BigInt(1'000'000'000)) + QStringLiteral(" Qelt"));
-    EXPECT_EQ(text(w, QStringLiteral("addressText")), devnet::demoAccounts().constFirst().address);
+    EXPECT_EQ(text(w, QStringLiteral("balanceAmount")), formatAmount(BigInt(1'000'000'000)));
+    EXPECT_EQ(property(w, QStringLiteral("balanceCard"), "address").toString(),
+              devnet::demoAccounts().constFirst().address);
     EXPECT_FALSE(store.contains(QStringLiteral("qelt.endpoint"))) << "--endpoint is not stored";
     w.screenshot(QStringLiteral("ready"));
 }

@@ -1,0 +1,28 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Qelt
+
+// A round icon action of the home title bar, with its tooltip.
+ToolButton {
+    id: button
+    property string glyph
+    property string tip
+
+    implicitWidth: 48
+    implicitHeight: 48
+    Accessible.name: button.tip
+    ToolTip.visible: button.hovered && button.tip !== ""
+    ToolTip.text: button.tip
+    ToolTip.delay: 500
+
+    contentItem: Icon {
+        glyph: button.glyph
+        size: 24
+        color: Theme.white
+    }
+    background: Rectangle {
+        radius: width / 2
+        color: Theme.white
+        opacity: button.down ? 0.12 : (button.hovered ? 0.06 : 0)
+    }
+}
