@@ -1,0 +1,173 @@
+import QtQuick
+import Qelt
+
+// The red card at the top of the home screen: the total balance in Qelt, the account's
+// registered name, and its address in a chip that copies it.
+Item {
+    id: card
+    // Decimal text of base units; "" while the balance is not known.
+    property string balance: ""
+    property string address
+    property string name
+    property bool verified: false
+    // The amount as shown: the formatted balance, or "–––" while there is none.
+    readonly property string amountText: card.balance === "" ? "–––" : Format.formatAmount(card.balance)
+
+    implicitWidth: 360
+    implicitHeight: 214
+
+    onAmountTextChanged: amountIn.restart()
+
+    SoftShadow {
+        anchors.fill: parent
+        color: Qt.rgba(225 / 255, 25 / 255, 55 / 255, 0.32)
+        offsetY: 18
+        blurRadius: 44
+        cornerRadius: 30
+    }
+    BalanceCardPainter {
+        objectName: "balanceCardFace"
+        anchors.fill: parent
+        radius: 30
+    }
+
+    Column {
+        id: content
+        x: 24
+        y: 24
+        width: card.width - 48
+
+        BodyText {
+            text: "Total balance"
+            size: 14
+            weight: 600
+            color: Qt.rgba(1, 1, 1, 0.82)
+        }
+        Item { width: 1; height: 8 }
+        // The amount and its unit on one line, scaled down to fit.
+        Item {
+            id: amountBox
+            readonly property real fit: Math.min(1, content.width / Math.max(1, amountLine.implicitWidth))
+            width: content.width
+            height: amountLine.height * amountBox.fit
+            Item {
+                id: amountLine
+                objectName: "balanceAmountLine"
+                implicitWidth: amountValue.implicitWidth + unitText.implicitWidth
+                width: implicitWidth
+                height: amountValue.height
+                scale: amountBox.fit
+                transformOrigin: Item.TopLeft
+                DisplayText {
+                    id: amountValue
+                    objectName: "balanceAmount"
+                    text: card.amountText
+                    size: 44
+                    lineHeightFactor: 1.1
+                    verticalAlignment: Text.AlignVCenter
+                }
+                DisplayText {
+                    id: unitText
+                    objectName: "balanceUnit"
+                    x: amountValue.implicitWidth
+                    anchors.baseline: amountValue.baseline
+                    text: "  Qelt"
+                    size: 20
+                    weight: 500
+                    color: Qt.rgba(1, 1, 1, 0.85)
+                }
+                // The new line fades in while rising from a quarter of its height below.
+                transform: Translate {
+                    id: amountShift
+                }
+                ParallelAnimation {
+                    id: amountIn
+                    NumberAnimation {
+                        target: amountLine
+                        property: "opacity"
+                        from: 0
+                        to: 1
+                        duration: 350
+                        easing.type: Easing.OutCubic
+                    }
+                    NumberAnimation {
+                        target: amountShift
+                        property: "y"
+                        from: amountLine.height / 4
+                        to: 0
+                        duration: 350
+                        easing.type: Easing.OutCubic
+                    }
+                }
+            }
+        }
+        Item {
+            visible: card.name !== ""
+            width: 1
+            height: 4
+        }
+        Row {
+            objectName: "balanceNameLine"
+            visible: card.name !== ""
+            width: content.width
+            spacing: 6
+            Icon {
+                anchors.verticalCenter: parent.verticalCenter
+                glyph: card.verified ? Icons.verified : Icons.badge
+                size: 16
+                color: Qt.rgba(1, 1, 1, 0.9)
+            }
+            BodyText {
+                objectName: "balanceName"
+                anchors.verticalCenter: parent.verticalCenter
+                width: content.width - 16 - 6
+                text: card.name
+                size: 15
+                weight: 600
+                color: Qt.rgba(1, 1, 1, 0.92)
+                wrapMode: Text.NoWrap
+                elide: Text.ElideRight
+            }
+        }
+    }
+
+    Rectangle {
+        id: chip
+        objectName: "balanceAddressChip"
+        x: 24
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 20
+        width: Math.min(chipRow.implicitWidth + 24, card.width - 48)
+        height: chipRow.implicitHeight + 16
+        radius: 14
+        color: Qt.rgba(0, 0, 0, 0.28)
+        Row {
+            id: chipRow
+            anchors.centerIn: parent
+            spacing: 8
+            Icon {
+                anchors.verticalCenter: parent.verticalCenter
+                glyph: Icons.wallet
+                size: 16
+                color: Theme.white
+            }
+            MonoText {
+                objectName: "balanceAddress"
+                anchors.verticalCenter: parent.verticalCenter
+                text: Format.shortAddress(card.address)
+                size: 13
+            }
+            Icon {
+                anchors.verticalCenter: parent.verticalCenter
+                glyph: Icons.copy
+                size: 14
+                color: Qt.rgba(1, 1, 1, 0.75)
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: Toasts.copyToClipboard(card.address, "Address copied")
+        }
+    }
+}

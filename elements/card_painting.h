@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QColor>
+#include <QQuickPaintedItem>
+#include <QSizeF>
+#include <QtQml/qqmlregistration.h>
+
+class QPainter;
+
+namespace qelt {
+
+// The face of the balance card on an area of `size`, clipped to its rounded outline of
+// `radius`: the diagonal red gradient from the top-left to the bottom-right corner, the
+// flag's band across the upper right, and a soft white highlight from the top-left.
+void paintBalanceCard(QPainter &painter, const QSizeF &size, qreal radius);
+
+class BalanceCardPainter : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
+
+public:
+    explicit BalanceCardPainter(QQuickItem *parent = nullptr);
+
+    qreal radius() const { return m_radius; }
+    void setRadius(qreal radius);
+
+    void paint(QPainter *painter) override;
+
+Q_SIGNALS:
+    void radiusChanged();
+
+private:
+    qreal m_radius = 30;
+};
+
+// A rounded box filled with a diagonal gradient from `startColor` at the top-left corner
+// to `endColor`, reached at `endStop` of the way to the bottom-right corner, with a
+// border of `borderColor` (the intro card of the creation tabs).
+class DiagonalGradientBox : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(qreal radius MEMBER m_radius NOTIFY boxChanged)
+    Q_PROPERTY(QColor startColor MEMBER m_startColor NOTIFY boxChanged)
+    Q_PROPERTY(QColor endColor MEMBER m_endColor NOTIFY boxChanged)
+    Q_PROPERTY(qreal endStop MEMBER m_endStop NOTIFY boxChanged)
+    Q_PROPERTY(QColor borderColor MEMBER m_borderColor NOTIFY boxChanged)
+    Q_PROPERTY(qreal borderWidth MEMBER m_borderWidth NOTIFY boxChanged)
+
+public:
+    explicit DiagonalGradientBox(QQuickItem *parent = nullptr);
+
+    void paint(QPainter *painter) override;
+
+Q_SIGNALS:
+    void boxChanged();
+
+private:
+    qreal m_radius = 0;
+    QColor m_startColor = Qt::black;
+    QColor m_endColor = Qt::black;
+    qreal m_endStop = 1;
+    QColor m_borderColor = Qt::transparent;
+    qreal m_borderWidth = 1;
+};
+
+} // namespace qelt
