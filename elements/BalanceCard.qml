@@ -16,7 +16,10 @@ Item {
     implicitWidth: 360
     implicitHeight: 214
 
-    onAmountTextChanged: amountIn.restart()
+    // The first amount is there from the start; later ones come in animated.
+    property bool shown: false
+    Component.onCompleted: card.shown = true
+    onAmountTextChanged: if (card.shown) amountIn.restart()
 
     SoftShadow {
         anchors.fill: parent
@@ -154,6 +157,8 @@ Item {
             MonoText {
                 objectName: "balanceAddress"
                 anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, card.width - 48 - 24 - 16 - 14 - 2 * chipRow.spacing)
+                elide: Text.ElideRight
                 text: Format.shortAddress(card.address)
                 size: 13
             }

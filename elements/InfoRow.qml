@@ -86,8 +86,23 @@ Item {
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
         onClicked: copyState.copy(row.copyValue)
-        ToolTip.visible: row.copyable && tapArea.containsMouse
-        ToolTip.delay: 600
-        ToolTip.text: "Copy"
+    }
+    ToolTip {
+        parent: tapArea
+        visible: row.copyable && tapArea.containsMouse
+        delay: 600
+        text: "Copy"
+        contentItem: BodyText {
+            text: "Copy"
+            size: 12
+            weight: 600
+            wrapMode: Text.NoWrap
+        }
+        background: Rectangle {
+            radius: 8
+            color: Theme.raised
+            border.color: Theme.border
+            border.width: 1
+        }
     }
 }

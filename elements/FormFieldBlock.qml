@@ -1,0 +1,110 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Qelt
+
+// A labelled text field of a form: the label above, the field, and under it the error
+// when there is one, else the help text.
+Column {
+    id: block
+    property string label
+    property string text
+    property string hint
+    property string errorText
+    property string helpText
+    // More than one gives a multi-line field of that many lines.
+    property int lines: 1
+    // Extra input method hints (the kind of keyboard), e.g. Qt.ImhDigitsOnly.
+    property int keyboardHints: Qt.ImhNone
+    property bool monospace: false
+    // "none", "words", "sentences" or "characters".
+    property string capitalisation: "none"
+    readonly property bool multiLine: block.lines > 1
+    readonly property Item field: block.multiLine ? multi : single
+    readonly property int hints: block.keyboardHints | Qt.ImhNoPredictiveText
+                                 | (block.capitalisation === "characters" ? Qt.ImhPreferUppercase
+                                    : block.capitalisation === "none" ? Qt.ImhNoAutoUppercase : Qt.ImhNone)
+    signal edited()
+
+    spacing: 8
+
+    SectionLabel {
+        width: parent.width
+        visible: block.label !== ""
+        text: block.label
+    }
+    AppTextField {
+        id: single
+        objectName: "formField"
+        visible: !block.multiLine
+        width: parent.width
+        placeholderText: block.hint
+        monospace: block.monospace
+        hasError: block.errorText !== ""
+        inputMethodHints: block.hints
+        onTextEdited: {
+            block.text = single.text
+            block.edited()
+        }
+        Binding on text {
+            value: block.text
+        }
+    }
+    TextArea {
+        id: multi
+        objectName: "formFieldMulti"
+        visible: block.multiLine
+        width: parent.width
+        readonly property real lineHeight: multiMetrics.height
+        implicitHeight: Math.max(contentHeight, block.lines * multi.lineHeight) + topPadding + bottomPadding
+        padding: 16
+        wrapMode: TextEdit.Wrap
+        placeholderText: block.hint
+        placeholderTextColor: Theme.muted
+        font: block.monospace ? Theme.mono(15) : Theme.body(16, 500)
+        color: Theme.white
+        selectionColor: Theme.selection
+        selectedTextColor: Theme.white
+        inputMethodHints: block.hints
+        onTextChanged: {
+            if (multi.text !== block.text && multi.activeFocus) {
+                block.text = multi.text
+                block.edited()
+            }
+        }
+        Binding on text {
+            value: block.text
+        }
+        FontMetrics {
+            id: multiMetrics
+            font: multi.font
+        }
+        cursorDelegate: Rectangle {
+            width: 2
+            color: Theme.accent
+        }
+        background: Rectangle {
+            radius: Theme.fieldRadius
+            color: Theme.surface
+            border.color: block.errorText !== "" ? Theme.error : multi.activeFocus ? Theme.accent : Theme.border
+            border.width: multi.activeFocus ? 1.6 : 1.0
+        }
+    }
+    BodyText {
+        objectName: "formFieldError"
+        width: parent.width
+        visible: block.errorText !== ""
+        text: block.errorText
+        size: 12
+        color: Theme.error
+    }
+    BodyText {
+        objectName: "formFieldHelp"
+        width: parent.width
+        visible: block.errorText === "" && block.helpText !== ""
+        text: block.helpText
+        size: 12
+        muted: true
+        maximumLineCount: 3
+        elide: Text.ElideRight
+    }
+}
