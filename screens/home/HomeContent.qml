@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Qelt
 
@@ -116,12 +117,13 @@ Column {
         Repeater {
             model: Wallet.loaded ? Wallet.history : []
             TxTile {
+                id: txTile
                 required property var modelData
                 required property int index
-                objectName: "txTile_" + index
+                objectName: "txTile_" + txTile.index
                 width: content.innerWidth
-                record: modelData
-                onTapped: content.detailsRequested(modelData)
+                record: txTile.modelData
+                onTapped: content.detailsRequested(txTile.modelData)
             }
         }
     }

@@ -127,7 +127,11 @@ Rectangle {
         width: 300
         height: home.height
         focus: true
-        padding: 0
+        // Without the style's line along the open edge: the menu fills all 300.
+        leftPadding: 0
+        rightPadding: 0
+        topPadding: 0
+        bottomPadding: 0
         interactive: !home.wide && Navigation.depth === 1
         background: Rectangle {
             color: Theme.background

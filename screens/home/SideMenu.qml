@@ -1,5 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Qelt
 
 // The list of features: beside the content in the wide layout, in the drawer otherwise
@@ -9,6 +9,8 @@ Flickable {
     required property HomeScreenModel model
     property bool inDrawer: false
     signal closeRequested()
+    // HomeScreenModel.identityEntry as a JS object.
+    readonly property var identity: menu.model.identityEntry
 
     function open(screen: string) {
         if (menu.inDrawer)
@@ -49,34 +51,35 @@ Flickable {
         Repeater {
             model: menu.model.menuEntries
             delegate: NavTile {
+                id: entryTile
                 required property var modelData
-                objectName: "menu_" + modelData.key
+                objectName: "menu_" + entryTile.modelData.key
                 width: column.width
-                glyph: Icons[modelData.icon] ?? ""
-                title: modelData.title
-                subtitle: modelData.subtitle
-                onClicked: menu.open(modelData.screen)
+                glyph: Icons[entryTile.modelData.icon] ?? ""
+                title: entryTile.modelData.title
+                subtitle: entryTile.modelData.subtitle
+                onClicked: menu.open(entryTile.modelData.screen)
             }
         }
 
         NavTile {
             objectName: "identityNavTile"
-            visible: !menu.model.identityEntry.known
+            visible: !menu.identity.known
             width: column.width
             glyph: Icons.badge
-            title: menu.model.identityEntry.title
-            subtitle: menu.model.identityEntry.subtitle
-            chevron: menu.model.identityEntry.trailing === "chevron"
-            enabled: menu.model.identityEntry.screen !== ""
-            onClicked: menu.open(menu.model.identityEntry.screen)
+            title: menu.identity.title
+            subtitle: menu.identity.subtitle
+            chevron: menu.identity.trailing === "chevron"
+            enabled: menu.identity.screen !== ""
+            onClicked: menu.open(menu.identity.screen)
         }
         IdentityTile {
             objectName: "identityTile"
-            visible: menu.model.identityEntry.known
+            visible: menu.identity.known
             width: column.width
-            entry: menu.model.identityEntry
-            enabled: menu.model.identityEntry.screen !== ""
-            onClicked: menu.open(menu.model.identityEntry.screen)
+            entry: menu.identity
+            enabled: menu.identity.screen !== ""
+            onClicked: menu.open(menu.identity.screen)
         }
     }
 }

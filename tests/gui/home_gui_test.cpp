@@ -1,0 +1,299 @@
+// The home screen and its side menu in the real window, against a devnet.
+
+#include "app_window.h"
+
+#include "core/amounts.h"
+#include "core/tx.h"
+#include "devnet/genesis.h"
+#include "elements/navigation.h"
+#include "platform/testing/fake_services.h"
+#include "platform/testing/memory_secure_store.h"
+#include "support/devnet_fixture.h"
+#include "support/loopback_server.h"
+#include "support/wait_task.h"
+#include "wallet/wallet_controller.h"
+
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace qelt::testing {
+namespace {
+
+const devnet::DemoAccount &demo()
+{
+    static const devnet::DemoAccount account = devnet::demoAccounts().constFirst();
+    return account;
+}
+
+class HomeGuiTest : public ::testing::Test {
+protected:
+    PlatformServices services()
+    {
+        PlatformServices s;
+        s.secureStore = &store;
+        s.clipboard = &clipboard;
+        return s;
+    }
+
+    // The demo wallet opened on `url`, its first refresh done unless told otherwise.
+    std::unique_ptr<AppWindow> open(const QString &url, QSize size = QSize(460, 900), bool waitLoaded = true)
+    {
+        store.set(QStringLiteral("qelt.mnemonic"), demo().phrase);
+        auto w = std::make_unique<AppWindow>(services(), QStringList{QStringLiteral("--endpoint"), url}, size);
+        EXPECT_TRUE(w->waitFor(QStringLiteral("home")));
+        if (waitLoaded)
+            EXPECT_TRUE(w->waitUntil([&] { return w->app().controller().loaded(); }, 20000));
+        return w;
+    }
+
+    static QVariant property(AppWindow &w, const QString &name, const char *property)
+    {
+        QQuickItem *item = w.waitFor(name, 3000);
+        return item ? item->property(property) : QVariant();
+    }
+    static QString text(AppWindow &w, const QString &name) { return property(w, name, "text").toString(); }
+    // The text of the first visible item called `name` under `parent`.
+    static QString textIn(QQuickItem *parent, const QString &name)
+    {
+        if (!parent || !parent->isVisible())
+            return {};
+        if (parent->objectName() == name)
+            return parent->property("text").toString();
+        for (QQuickItem *child : parent->childItems()) {
+            const QString found = textIn(child, name);
+            if (!found.isNull())
+                return found;
+        }
+        return {};
+    }
+    static int visibleCount(QQuickItem *parent, const char *typeName)
+    {
+        if (!parent || !parent->isVisible())
+            return 0;
+        int count = QString::fromLatin1(parent->metaObject()->className()).startsWith(typeName) ? 1 : 0;
+        for (QQuickItem *child : parent->childItems())
+            count += visibleCount(child, typeName);
+        return count;
+    }
+
+    MemorySecureStore store;
+    FakeClipboard clipboard;
+};
+
+TEST_F(HomeGuiTest, DemoWalletShowsBalancePillAssetsAndEmptyActivity)
+{
+    TestDevnet devnet(devnet::Genesis::demo());
+    auto w = open(devnet.url());
+
+    EXPECT_EQ(text(*w, QStringLiteral("networkPillLabel")), "qelt-devnet-1");
+    EXPECT_EQ(property(*w, QStringLiteral("networkPill"), "tooltip").toString(), devnet.url());
+    EXPECT_EQ(property(*w, QStringLiteral("networkPill"), "stateColor").value<QColor>(), QColor(0x3D, 0xDC, 0x97));
+    EXPECT_EQ(w->find(QStringLiteral("offlineBanner")), nullptr);
+    EXPECT_EQ(property(*w, QStringLiteral("balanceCard"), "balance").toString(),
+              toDecimal(demo().balances.at(QStringLiteral("qelm"))));
+    EXPECT_EQ(property(*w, QStringLiteral("balanceCard"), "address").toString(), demo().address);
+
+    // Tokens by symbol, then the NFT row.
+    ASSERT_TRUE(w->find(QStringLiteral("assetsHeading")));
+    struct Row {
+        QString unit, title, subtitle, value;
+    };
+    const Row rows[] = {
+        {"COCOA", "Cocoa Points", "Issued by cosmos1a5…lfyz", "750"},
+        {"CRNV", "Carnival Coin", "Created by you", "25,000"},
+        {"GOLD", "Gold Reserve", "Issued by cosmos1a5…lfyz", "1,234.5"},
+        {"NORV", "Norv", "Created by you", "250,000.5"},
+    };
+    for (const Row &r : rows) {
+        QQuickItem *row = w->find(QStringLiteral("assetRow_") + r.unit);
+        ASSERT_TRUE(row) << r.unit.toStdString();
+        EXPECT_EQ(textIn(row, QStringLiteral("assetTitle")), r.title);
+        EXPECT_EQ(textIn(row, QStringLiteral("assetSubtitle")), r.subtitle);
+        EXPECT_EQ(textIn(row, QStringLiteral("assetValue")), r.value);
+        EXPECT_EQ(textIn(row, QStringLiteral("assetUnit")), r.unit);
+    }
+    QQuickItem *nfts = w->find(QStringLiteral("nftRow"));
+    ASSERT_TRUE(nfts);
+    EXPECT_EQ(textIn(nfts, QStringLiteral("assetTitle")), "NFTs");
+    EXPECT_EQ(textIn(nfts, QStringLiteral("assetSubtitle")), "In 1 collection");
+    EXPECT_EQ(textIn(nfts, QStringLiteral("assetValue")), "2");
+    EXPECT_EQ(textIn(nfts, QStringLiteral("assetUnit")), "items");
+
+    // No transactions yet.
+    EXPECT_TRUE(w->find(QStringLiteral("emptyActivity")));
+    EXPECT_EQ(w->find(QStringLiteral("recentCount")), nullptr);
+    EXPECT_EQ(w->find(QStringLiteral("skeletons")), nullptr);
+    w->screenshot(QStringLiteral("home-narrow"));
+
+    // The main actions and a token row open the send and receive screens.
+    QSignalSpy pushes(&w->app().navigation(), &Navigation::pushRequested);
+    w->click(QStringLiteral("assetRow_CRNV"));
+    w->app().navigation().popToRoot();
+    w->settle();
+    w->click(QStringLiteral("sendTile"));
+    w->app().navigation().popToRoot();
+    w->settle();
+    w->click(QStringLiteral("receiveTile"));
+    w->app().navigation().popToRoot();
+    ASSERT_EQ(pushes.count(), 3);
+    EXPECT_EQ(pushes[0][0].toString(), "SendScreen");
+    EXPECT_EQ(pushes[0][1].toMap().value("denom").toString(), "asset/" + demo().address + "/carnival-coin");
+    EXPECT_EQ(pushes[1][0].toString(), "SendScreen");
+    EXPECT_EQ(pushes[1][1].toMap().value("denom").toString(), "qelm");
+    EXPECT_EQ(pushes[2][0].toString(), "ReceiveScreen");
+}
+
+TEST_F(HomeGuiTest, ActivityTilesCountAndOpenTheirDetails)
+{
+    TestDevnet devnet(devnet::Genesis::demo());
+    auto w = open(devnet.url());
+    WalletController &controller = w->app().controller();
+    const QString to = testKey(QStringLiteral("bob")).address();
+    waitTask(controller.submit({msgSend(BigInt(1500), QStringLiteral("qelm"), demo().address, to)}));
+    waitTask(controller.submit({msgSend(BigInt(2), QStringLiteral("qelm"), demo().address, to)}));
+    waitTask(controller.refresh());
+
+    ASSERT_TRUE(w->waitUntil([&] { return w->find(QStringLiteral("txTile_1")) != nullptr; }));
+    EXPECT_EQ(w->find(QStringLiteral("emptyActivity")), nullptr);
+    EXPECT_EQ(text(*w, QStringLiteral("recentCount")), "2 recent");
+
+    // Scrolled to the end of the list.
+    QQuickItem *scroller = w->find(QStringLiteral("homeScroller"));
+    ASSERT_TRUE(scroller);
+    scroller->setProperty("contentY", scroller->property("contentHeight").toReal() - scroller->height());
+    QTest::qWait(400); // the balance's change settles
+    w->screenshot(QStringLiteral("home-activity"));
+    QQuickItem *tile = w->find(QStringLiteral("txTile_0"));
+    ASSERT_TRUE(tile);
+    const QVariantMap record = tile->property("record").toMap();
+    w->click(tile);
+    QQuickItem *sheet = nullptr;
+    ASSERT_TRUE(w->waitUntil([&] {
+        sheet = w->find(QStringLiteral("txDetailsScroller"));
+        return sheet != nullptr;
+    }));
+    w->settle();
+    QTest::qWait(300); // the sheet's rise
+    QObject *details = w->view().findChild<QObject *>(QStringLiteral("txDetailsSheet"));
+    ASSERT_TRUE(details);
+    EXPECT_TRUE(details->property("opened").toBool());
+    EXPECT_EQ(details->property("record").toMap().value("txhash"), record.value("txhash"));
+    w->screenshot(QStringLiteral("home-details-sheet"));
+}
+
+TEST_F(HomeGuiTest, PullingTheListDownReloads)
+{
+    TestDevnet devnet(devnet::Genesis::demo());
+    auto w = open(devnet.url());
+    QSignalSpy reloads(&w->app().controller(), &WalletController::reloadFinished);
+    QQuickItem *scroller = w->waitFor(QStringLiteral("homeScroller"));
+    ASSERT_TRUE(scroller);
+
+    QPoint at = scroller->mapToScene(QPointF(scroller->width() / 2, 40)).toPoint();
+    QTest::mousePress(&w->view(), Qt::LeftButton, Qt::NoModifier, at);
+    for (int i = 0; i < 20; ++i) {
+        at.ry() += 12;
+        QTest::mouseMove(&w->view(), at, 16);
+    }
+    EXPECT_TRUE(property(*w, QStringLiteral("pullIndicator"), "visible").toBool());
+    QTest::mouseRelease(&w->view(), Qt::LeftButton, Qt::NoModifier, at, 16);
+    ASSERT_TRUE(w->waitUntil([&] { return reloads.count() == 1; }, 20000));
+    EXPECT_TRUE(w->waitUntil([&] { return w->find(QStringLiteral("pullIndicator")) == nullptr; }));
+}
+
+TEST_F(HomeGuiTest, BeforeTheFirstRefreshShowsPlaceholdersAndConnecting)
+{
+    LoopbackServer silent([](const HttpRequest &) { return HttpResponse::silence(); });
+    auto w = open(silent.url(), QSize(460, 900), false);
+    EXPECT_FALSE(w->app().controller().loaded());
+    EXPECT_EQ(text(*w, QStringLiteral("networkPillLabel")), "connecting");
+    EXPECT_EQ(property(*w, QStringLiteral("networkPill"), "stateColor").value<QColor>(), QColor(0xFF, 0xB5, 0x47));
+    EXPECT_EQ(property(*w, QStringLiteral("balanceCard"), "balance").toString(), "");
+    QQuickItem *skeletons = w->find(QStringLiteral("skeletons"));
+    ASSERT_TRUE(skeletons);
+    EXPECT_EQ(visibleCount(skeletons, "TxSkeleton"), 3);
+    EXPECT_EQ(w->find(QStringLiteral("emptyActivity")), nullptr);
+    EXPECT_EQ(w->find(QStringLiteral("offlineBanner")), nullptr);
+    EXPECT_EQ(w->find(QStringLiteral("assetsHeading")), nullptr);
+    w->screenshot(QStringLiteral("home-connecting"));
+}
+
+TEST_F(HomeGuiTest, AStoppedNodeShowsTheOfflineBannerAndKeepsTheLastData)
+{
+    TestDevnet devnet(devnet::Genesis::demo());
+    auto w = open(devnet.url());
+    WalletController &controller = w->app().controller();
+    const QString balance = controller.balanceText();
+    ASSERT_FALSE(balance.isEmpty());
+
+    devnet.node().stop();
+    waitTask(controller.refresh());
+    ASSERT_FALSE(controller.online());
+
+    QQuickItem *banner = w->waitFor(QStringLiteral("offlineBanner"));
+    ASSERT_TRUE(banner);
+    EXPECT_EQ(text(*w, QStringLiteral("offlineText")), QStringLiteral("Can't reach the node at %1.").arg(devnet.url()));
+    EXPECT_EQ(text(*w, QStringLiteral("networkPillLabel")), "offline");
+    EXPECT_EQ(property(*w, QStringLiteral("networkPill"), "stateColor").value<QColor>(), QColor(0xE1, 0x19, 0x37));
+    EXPECT_EQ(property(*w, QStringLiteral("balanceCard"), "balance").toString(), balance);
+    EXPECT_TRUE(w->find(QStringLiteral("assetRow_CRNV")));
+    EXPECT_TRUE(w->find(QStringLiteral("nftRow")));
+    EXPECT_TRUE(w->find(QStringLiteral("emptyActivity")));
+    w->screenshot(QStringLiteral("home-offline"));
+}
+
+TEST_F(HomeGuiTest, WalletWithoutAssetsHasNoAssetsSection)
+{
+    TestDevnet devnet; // no tokens or NFTs in this genesis
+    auto w = open(devnet.url());
+    EXPECT_TRUE(w->waitFor(QStringLiteral("balanceCard")));
+    EXPECT_EQ(w->find(QStringLiteral("assetsHeading")), nullptr);
+    EXPECT_EQ(w->find(QStringLiteral("assetsPanel")), nullptr);
+    EXPECT_TRUE(w->find(QStringLiteral("activityHeading")));
+}
+
+TEST_F(HomeGuiTest, MenuIsADrawerBelow900AndBesideTheContentFrom900)
+{
+    TestDevnet devnet(devnet::Genesis::demo());
+    auto w = open(devnet.url(), QSize(899, 800));
+
+    EXPECT_EQ(w->find(QStringLiteral("permanentMenu")), nullptr);
+    EXPECT_EQ(w->find(QStringLiteral("titleLogo")), nullptr);
+    EXPECT_EQ(w->find(QStringLiteral("drawerMenu")), nullptr);
+    w->click(QStringLiteral("menuButton"));
+    QQuickItem *drawerMenu = w->waitFor(QStringLiteral("drawerMenu"));
+    ASSERT_TRUE(drawerMenu);
+    ASSERT_TRUE(w->waitUntil([&] { return drawerMenu->mapToScene(QPointF(0, 0)).x() == 0; }));
+    QTest::qWait(300);
+    EXPECT_EQ(drawerMenu->width(), 300);
+    EXPECT_TRUE(w->find(QStringLiteral("drawerHeader")));
+    // The identity entry shows the level and limit of the demo account.
+    EXPECT_EQ(text(*w, QStringLiteral("identityWord")), "Unregistered");
+    EXPECT_EQ(text(*w, QStringLiteral("identityLimit")), "Send up to 1,000 Qelt per transaction");
+    w->screenshot(QStringLiteral("home-drawer-open"));
+    // A press beside the drawer closes it.
+    QTest::mouseClick(&w->view(), Qt::LeftButton, Qt::NoModifier, QPoint(700, 400));
+    ASSERT_TRUE(w->waitUntil([&] { return w->find(QStringLiteral("drawerMenu")) == nullptr; }));
+
+    w->view().resize(900, 800);
+    QQuickItem *menu = w->waitFor(QStringLiteral("permanentMenu"));
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->width(), 300);
+    EXPECT_EQ(menu->mapToScene(QPointF(0, 0)).x(), 0);
+    EXPECT_EQ(w->find(QStringLiteral("menuButton")), nullptr);
+    EXPECT_TRUE(w->find(QStringLiteral("titleLogo")));
+    EXPECT_EQ(w->find(QStringLiteral("drawerHeader")), nullptr) << "no header beside the content";
+    QQuickItem *scroller = w->find(QStringLiteral("homeScroller"));
+    ASSERT_TRUE(scroller);
+    EXPECT_EQ(scroller->mapToScene(QPointF(0, 0)).x(), 300);
+
+    w->view().resize(1100, 800);
+    w->waitUntil([&] { return scroller->width() == 800; });
+    w->screenshot(QStringLiteral("home-wide"));
+}
+
+} // namespace
+} // namespace qelt::testing
