@@ -382,18 +382,18 @@ void SendScreenModel::max()
 
 // ---- review and send ------------------------------------------------------------------
 
-QVariantMap SendScreenModel::review()
+QVariant SendScreenModel::review()
 {
     m_reviewed.reset();
     if (!canReview())
-        return {};
+        return QVariant::fromValue(nullptr);
     Reviewed r;
     r.value = *value();
     r.amountText = formatUnits(r.value, decimals()) + QLatin1Char(' ') + symbol();
     r.recipient = m_recipient.trimmed();
     r.memo = m_memo.trimmed();
     m_reviewed = r;
-    return {
+    return QVariantMap{
         {QStringLiteral("recipient"), r.recipient},
         {QStringLiteral("amountText"), r.amountText},
         {QStringLiteral("totalText"),

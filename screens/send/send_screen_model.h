@@ -138,8 +138,8 @@ public:
     Q_INVOKABLE void pickAsset(const QString &denom);
     // What the confirmation sheet shows, taken now and kept for confirm():
     // {recipient, amountText, totalText ("" for a token), fee (base units), memo (trimmed)}.
-    // An empty map when the review rule does not hold.
-    Q_INVOKABLE QVariantMap review();
+    // Null when the review rule does not hold.
+    Q_INVOKABLE QVariant review();
     // The sheet was confirmed: sends what review() showed. `sent` on success; on failure
     // the stage clears and the error toast shows, every field as it was.
     Q_INVOKABLE void confirm();

@@ -286,7 +286,7 @@ TEST_F(SendRulesTest, ReviewNeedsARecipientAnAmountAndNoError)
         model.setRecipient(c.recipient);
         model.setAmount(QString::fromUtf8(c.amount));
         EXPECT_EQ(model.canReview(), c.canReview) << c.recipient.toStdString() << " " << c.amount;
-        EXPECT_EQ(model.review().isEmpty(), !c.canReview);
+        EXPECT_EQ(model.review().toMap().isEmpty(), !c.canReview);
     }
 }
 
@@ -378,7 +378,7 @@ TEST_F(SendRulesTest, SummaryAndReviewData)
     model.setMemo(QStringLiteral("   "));
     EXPECT_EQ(model.amountSummary(), "1.5 Qelt");
     EXPECT_EQ(model.totalText(), "1.75 Qelt");
-    QVariantMap review = model.review();
+    QVariantMap review = model.review().toMap();
     EXPECT_EQ(review.value("recipient").toString(), bob);
     EXPECT_EQ(review.value("amountText").toString(), "1.5 Qelt");
     EXPECT_EQ(review.value("totalText").toString(), "1.75 Qelt");
@@ -391,7 +391,7 @@ TEST_F(SendRulesTest, SummaryAndReviewData)
     EXPECT_EQ(model.amountSummary(), "1,000.1 GOLD");
     EXPECT_EQ(model.totalText(), "") << "a token never has a total";
     EXPECT_EQ(model.infoText(), "The network fee is always paid in Qelt: a flat 0.25 per transaction.");
-    review = model.review();
+    review = model.review().toMap();
     EXPECT_EQ(review.value("amountText").toString(), "1,000.1 GOLD");
     EXPECT_EQ(review.value("totalText").toString(), "");
     EXPECT_EQ(review.value("memo").toString(), "for the gold");
