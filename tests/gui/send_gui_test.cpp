@@ -250,6 +250,52 @@ TEST_F(SendGuiTest, AmountRulesShowUnderThePanelAndKeepReviewDisabled)
     EXPECT_EQ(w->find(QStringLiteral("recipientError")), nullptr);
 }
 
+TEST_F(SendGuiTest, AFailedSendShowsAToastAndKeepsTheFields)
+{
+    auto w = openSend();
+    fill(*w, newAddress, QStringLiteral("2"), QStringLiteral("rent"));
+    w->click(QStringLiteral("reviewButton"));
+    ASSERT_TRUE(waitOpened(*w, "confirmSheet"));
+
+    // The node goes away before the confirmation.
+    const QString url = devnet.url();
+    devnet.node().stop();
+    w->click(QStringLiteral("confirmSendButton"));
+    ASSERT_TRUE(w->waitUntil([&] { return w->app().toasts().shown(); }, 20000));
+    EXPECT_TRUE(w->app().toasts().isError());
+    EXPECT_EQ(w->app().toasts().message(), QStringLiteral("Can't reach the node at %1.").arg(url));
+    ASSERT_TRUE(w->waitUntil([&] { return enabled(*w, QStringLiteral("reviewButton")); }));
+    EXPECT_EQ(w->find(QStringLiteral("stageText")), nullptr);
+    EXPECT_EQ(property(*w, QStringLiteral("recipientField"), "text").toString(), newAddress);
+    EXPECT_EQ(property(*w, QStringLiteral("amountField"), "text").toString(), "2");
+    EXPECT_EQ(property(*w, QStringLiteral("memoField"), "text").toString(), "rent");
+    EXPECT_TRUE(w->find(QStringLiteral("sendScreen")));
+    w->screenshot(QStringLiteral("send-failed"));
+}
+
+TEST_F(SendGuiTest, AScreenClosedWhileSendingDropsTheResult)
+{
+    auto w = openSend();
+    fill(*w, newAddress, QStringLiteral("3"));
+    w->click(QStringLiteral("reviewButton"));
+    ASSERT_TRUE(waitOpened(*w, "confirmSheet"));
+    w->click(QStringLiteral("confirmSendButton"));
+    ASSERT_TRUE(w->waitFor(QStringLiteral("stageText")));
+
+    // Something outside the screen closes it while the transfer is on its way.
+    WalletController &controller = w->app().controller();
+    const qsizetype before = controller.history().size();
+    w->app().navigation().pop();
+    ASSERT_TRUE(w->waitUntil([&] { return w->depth() == 1; }));
+    // The transfer itself lands; nothing opens for it.
+    ASSERT_TRUE(w->waitUntil([&] { return controller.history().size() > before; }, 30000));
+    EXPECT_EQ(controller.history().first().counterparty, newAddress);
+    w->settle();
+    EXPECT_EQ(w->depth(), 1);
+    EXPECT_EQ(w->find(QStringLiteral("sendSuccessScreen")), nullptr);
+    EXPECT_FALSE(w->app().toasts().shown());
+}
+
 TEST_F(SendGuiTest, SendsATokenPickedInTheAssetPicker)
 {
     auto w = openSend();
