@@ -189,7 +189,7 @@ ScreenPage {
                             cursorDelegate: Rectangle {
                                 width: 2
                                 color: Theme.accent
-                                visible: amountField.cursorVisible
+                                visible: (parent as TextInput)?.cursorVisible ?? false
                             }
                             onTextEdited: model.editAmount(amountField.text)
                         }
