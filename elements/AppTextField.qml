@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import Qelt
@@ -23,6 +25,7 @@ TextField {
     cursorDelegate: Rectangle {
         width: 2
         color: Theme.accent
+        visible: field.cursorVisible
     }
     background: Rectangle {
         radius: Theme.fieldRadius

@@ -16,7 +16,7 @@ Popup {
     dim: true
     width: Math.min(parent ? parent.width : 0, 640)
     x: ((parent ? parent.width : 0) - width) / 2
-    y: (parent ? parent.height : 0) - height
+    y: sheet.restingY()
     height: Math.min(body.childrenRect.height + sheet.topPadding + sheet.bottomPadding,
                      (parent ? parent.height : 0) * 0.9)
     topPadding: 34
@@ -24,6 +24,15 @@ Popup {
     leftPadding: 20
     rightPadding: 20
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+
+    // Where the sheet rests: its bottom on the window's bottom.
+    function restingY(): real {
+        return (sheet.parent ? sheet.parent.height : 0) - sheet.height
+    }
+    // The rise and the fall animate `y` and so end its binding: take it up again, so that
+    // the sheet opens in place a second time and follows its content and the window.
+    onAboutToShow: sheet.y = Qt.binding(sheet.restingY)
+    onOpened: sheet.y = Qt.binding(sheet.restingY)
 
     T.Overlay.modal: Rectangle {
         color: Qt.rgba(0, 0, 0, 0.55)

@@ -12,10 +12,6 @@ BottomSheet {
     property var rows: []
     signal chosen(string denom)
 
-    // The exit slides `y` away without its binding; put it back before the next rise,
-    // or a sheet opened a second time would stay below the window.
-    onAboutToShow: picker.y = Qt.binding(() => (picker.parent ? picker.parent.height : 0) - picker.height)
-
     function choose(denom: string) {
         picker.close()
         picker.chosen(denom)

@@ -16,10 +16,6 @@ BottomSheet {
     property string memo
     signal confirmed()
 
-    // The exit slides `y` away without its binding; put it back before the next rise,
-    // or a sheet opened a second time would stay below the window.
-    onAboutToShow: sheet.y = Qt.binding(() => (sheet.parent ? sheet.parent.height : 0) - sheet.height)
-
     Column {
         width: parent.width
         spacing: 0

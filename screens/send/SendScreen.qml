@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import Qelt
@@ -189,7 +191,7 @@ ScreenPage {
                             cursorDelegate: Rectangle {
                                 width: 2
                                 color: Theme.accent
-                                visible: (parent as TextInput)?.cursorVisible ?? false
+                                visible: amountField.cursorVisible
                             }
                             onTextEdited: model.editAmount(amountField.text)
                         }

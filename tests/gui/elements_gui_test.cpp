@@ -1,7 +1,7 @@
 // The shared screen elements in the real window: token badges, the copyable row, the
 // transaction tiles and details sheet, and the balance card.
 
-#include "app_window.h"
+#include "wallet_window_test.h"
 
 #include "core/amounts.h"
 #include "core/history.h"
@@ -47,14 +47,11 @@ QQuickItem *child(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
-class ElementsGuiTest : public ::testing::Test {
+class ElementsGuiTest : public WalletWindowTest {
 protected:
     void SetUp() override
     {
-        PlatformServices s;
-        s.secureStore = &store;
-        s.clipboard = &clipboard;
-        window = std::make_unique<AppWindow>(s, QStringList{QStringLiteral("--endpoint"), devnet.url()});
+        window = std::make_unique<AppWindow>(services(), QStringList{QStringLiteral("--endpoint"), devnet.url()});
         ASSERT_TRUE(window->waitFor(QStringLiteral("createWalletButton")));
     }
 
@@ -85,8 +82,6 @@ protected:
     }
 
     TestDevnet devnet;
-    MemorySecureStore store;
-    FakeClipboard clipboard;
     std::unique_ptr<AppWindow> window;
     std::unique_ptr<QQuickItem> page;
 };

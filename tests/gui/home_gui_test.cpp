@@ -1,6 +1,6 @@
 // The home screen and its side menu in the real window, against a devnet.
 
-#include "app_window.h"
+#include "wallet_window_test.h"
 
 #include "core/amounts.h"
 #include "core/tx.h"
@@ -22,39 +22,13 @@
 namespace qelt::testing {
 namespace {
 
-const devnet::DemoAccount &demo()
-{
-    static const devnet::DemoAccount account = devnet::demoAccounts().constFirst();
-    return account;
-}
-
-class HomeGuiTest : public ::testing::Test {
+class HomeGuiTest : public WalletWindowTest {
 protected:
-    PlatformServices services()
-    {
-        PlatformServices s;
-        s.secureStore = &store;
-        s.clipboard = &clipboard;
-        return s;
-    }
-
-    // The demo wallet opened on `url`, its first refresh done unless told otherwise.
     std::unique_ptr<AppWindow> open(const QString &url, QSize size = QSize(460, 900), bool waitLoaded = true)
     {
-        store.set(QStringLiteral("qelt.mnemonic"), demo().phrase);
-        auto w = std::make_unique<AppWindow>(services(), QStringList{QStringLiteral("--endpoint"), url}, size);
-        EXPECT_TRUE(w->waitFor(QStringLiteral("home")));
-        if (waitLoaded)
-            EXPECT_TRUE(w->waitUntil([&] { return w->app().controller().loaded(); }, 20000));
-        return w;
+        return openDemo(url, size, waitLoaded);
     }
 
-    static QVariant property(AppWindow &w, const QString &name, const char *property)
-    {
-        QQuickItem *item = w.waitFor(name, 3000);
-        return item ? item->property(property) : QVariant();
-    }
-    static QString text(AppWindow &w, const QString &name) { return property(w, name, "text").toString(); }
     // The text of the first visible item called `name` under `parent`.
     static QString textIn(QQuickItem *parent, const QString &name)
     {
@@ -78,9 +52,6 @@ protected:
             count += visibleCount(child, typeName);
         return count;
     }
-
-    MemorySecureStore store;
-    FakeClipboard clipboard;
 };
 
 TEST_F(HomeGuiTest, DemoWalletShowsBalancePillAssetsAndEmptyActivity)
@@ -93,8 +64,8 @@ TEST_F(HomeGuiTest, DemoWalletShowsBalancePillAssetsAndEmptyActivity)
     EXPECT_EQ(property(*w, QStringLiteral("networkPill"), "stateColor").value<QColor>(), QColor(0x3D, 0xDC, 0x97));
     EXPECT_EQ(w->find(QStringLiteral("offlineBanner")), nullptr);
     EXPECT_EQ(property(*w, QStringLiteral("balanceCard"), "balance").toString(),
-              toDecimal(demo().balances.at(QStringLiteral("qelm"))));
-    EXPECT_EQ(property(*w, QStringLiteral("balanceCard"), "address").toString(), demo().address);
+              toDecimal(demoAccount().balances.at(QStringLiteral("qelm"))));
+    EXPECT_EQ(property(*w, QStringLiteral("balanceCard"), "address").toString(), demoAccount().address);
 
     // Tokens by symbol, then the NFT row.
     ASSERT_TRUE(w->find(QStringLiteral("assetsHeading")));
@@ -140,7 +111,7 @@ TEST_F(HomeGuiTest, DemoWalletShowsBalancePillAssetsAndEmptyActivity)
     w->app().navigation().popToRoot();
     ASSERT_EQ(pushes.count(), 3);
     EXPECT_EQ(pushes[0][0].toString(), "SendScreen");
-    EXPECT_EQ(pushes[0][1].toMap().value("denom").toString(), "asset/" + demo().address + "/carnival-coin");
+    EXPECT_EQ(pushes[0][1].toMap().value("denom").toString(), "asset/" + demoAccount().address + "/carnival-coin");
     EXPECT_EQ(pushes[1][0].toString(), "SendScreen");
     EXPECT_EQ(pushes[1][1].toMap().value("denom").toString(), "qelm");
     EXPECT_EQ(pushes[2][0].toString(), "ReceiveScreen");
@@ -152,8 +123,8 @@ TEST_F(HomeGuiTest, ActivityTilesCountAndOpenTheirDetails)
     auto w = open(devnet.url());
     WalletController &controller = w->app().controller();
     const QString to = testKey(QStringLiteral("bob")).address();
-    waitTask(controller.submit({msgSend(BigInt(1500), QStringLiteral("qelm"), demo().address, to)}));
-    waitTask(controller.submit({msgSend(BigInt(2), QStringLiteral("qelm"), demo().address, to)}));
+    waitTask(controller.submit({msgSend(BigInt(1500), QStringLiteral("qelm"), demoAccount().address, to)}));
+    waitTask(controller.submit({msgSend(BigInt(2), QStringLiteral("qelm"), demoAccount().address, to)}));
     waitTask(controller.refresh());
 
     ASSERT_TRUE(w->waitUntil([&] { return w->find(QStringLiteral("txTile_1")) != nullptr; }));

@@ -1,7 +1,7 @@
 // The receive screen and its QR code: what it draws reads back with ZXing to exactly the
 // text it was given, and the real window shows and copies the wallet's address.
 
-#include "app_window.h"
+#include "wallet_window_test.h"
 
 #include "devnet/genesis.h"
 #include "elements/navigation.h"
@@ -121,33 +121,18 @@ TEST(QrCode, NothingToEncodeDrawsTheBackgroundOnly)
     EXPECT_EQ(item.modules(), 21);
 }
 
-class ReceiveGuiTest : public ::testing::Test {
+class ReceiveGuiTest : public WalletWindowTest {
 protected:
-    PlatformServices services()
-    {
-        PlatformServices s;
-        s.secureStore = &store;
-        s.clipboard = &clipboard;
-        return s;
-    }
-
     // The demo wallet's window, on the receive screen.
     std::unique_ptr<AppWindow> openReceive(const QString &endpoint)
     {
-        store.set(QStringLiteral("qelt.mnemonic"), devnet::demoAccounts().constFirst().phrase);
-        auto w = std::make_unique<AppWindow>(services(), QStringList{QStringLiteral("--endpoint"), endpoint});
-        if (!w->waitFor(QStringLiteral("home"), 20000))
+        auto w = openDemo(endpoint, QSize(460, 900), /*waitLoaded=*/false);
+        if (!w->find(QStringLiteral("home")))
             return nullptr;
         w->app().navigation().push(QStringLiteral("ReceiveScreen"), {});
         if (!w->waitFor(QStringLiteral("receiveScreen")))
             return nullptr;
         return w;
-    }
-
-    QString text(AppWindow &w, const QString &name)
-    {
-        QQuickItem *item = w.waitFor(name, 3000);
-        return item ? item->property("text").toString() : QString();
     }
 
     // What the item shows in the window.
@@ -163,8 +148,6 @@ protected:
     }
 
     TestDevnet devnet;
-    MemorySecureStore store;
-    FakeClipboard clipboard;
 };
 
 TEST_F(ReceiveGuiTest, ShowsTheAddressAsCodeAndTextAndCopiesIt)

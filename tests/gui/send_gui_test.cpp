@@ -1,7 +1,7 @@
 // The send screen, its sheets and the success screen in the real window, against a devnet
 // of the demo network opened with the demo phrase.
 
-#include "app_window.h"
+#include "wallet_window_test.h"
 
 #include "core/amounts.h"
 #include "core/client.h"
@@ -29,13 +29,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const devnet::DemoAccount &demo()
-{
-    static const devnet::DemoAccount account = devnet::demoAccounts().constFirst();
-    return account;
-}
-
-class SendGuiTest : public ::testing::Test {
+class SendGuiTest : public WalletWindowTest {
 protected:
     // Blocks every second, so that the wait for the next block can be seen.
     SendGuiTest() : devnet(devnet::Genesis::demo(), 1000ms) {}
@@ -43,24 +37,12 @@ protected:
     // The demo wallet after its first refresh, with the send screen pushed on home.
     std::unique_ptr<AppWindow> openSend(const QString &denom = QStringLiteral("qelm"))
     {
-        store.set(QStringLiteral("qelt.mnemonic"), demo().phrase);
-        PlatformServices s;
-        s.secureStore = &store;
-        s.clipboard = &clipboard;
-        auto w = std::make_unique<AppWindow>(s, QStringList{QStringLiteral("--endpoint"), devnet.url()});
-        EXPECT_TRUE(w->waitUntil([&] { return w->app().controller().loaded(); }, 20000));
+        auto w = openDemo(devnet.url());
         w->app().navigation().push(QStringLiteral("SendScreen"), {{QStringLiteral("denom"), denom}});
         EXPECT_TRUE(w->waitFor(QStringLiteral("sendScreen")));
         return w;
     }
 
-    static QVariant property(AppWindow &w, const QString &name, const char *property)
-    {
-        QQuickItem *item = w.waitFor(name, 3000);
-        return item ? item->property(property) : QVariant();
-    }
-    static QString text(AppWindow &w, const QString &name) { return property(w, name, "text").toString(); }
-    static bool enabled(AppWindow &w, const QString &name) { return property(w, name, "enabled").toBool(); }
     static QString rowValue(AppWindow &w, const QString &name) { return property(w, name, "value").toString(); }
 
     // A sheet of the send screen, found by its objectName.
@@ -111,8 +93,6 @@ protected:
     }
 
     TestDevnet devnet;
-    MemorySecureStore store;
-    FakeClipboard clipboard;
     // An address that the chain has never seen.
     const QString newAddress = testKey(QStringLiteral("send gui recipient")).address();
 };

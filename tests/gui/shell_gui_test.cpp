@@ -1,6 +1,6 @@
 // The app shell and the onboarding screens in the real window, against a devnet.
 
-#include "app_window.h"
+#include "wallet_window_test.h"
 
 #include "core/amounts.h"
 #include "core/keys.h"
@@ -33,11 +33,6 @@ using namespace std::chrono_literals;
 const QString kInvalidPhrase =
     QStringLiteral("That recovery phrase is not valid. Check the words and their order.");
 
-QString demoPhrase()
-{
-    return devnet::demoAccounts().constFirst().phrase;
-}
-
 // A store whose reads wait until the test opens it, so that start-up can be watched.
 class GatedStore : public SecureStore {
 public:
@@ -58,37 +53,20 @@ private:
     bool m_open = false;
 };
 
-class ShellGuiTest : public ::testing::Test {
+class ShellGuiTest : public WalletWindowTest {
 protected:
-    PlatformServices services(SecureStore &storage)
-    {
-        PlatformServices s;
-        s.secureStore = &storage;
-        s.clipboard = &clipboard;
-        return s;
-    }
     QStringList arguments() const { return {QStringLiteral("--endpoint"), devnet.url()}; }
 
-    // Properties of visible items; a missing item fails the test.
-    QVariant property(AppWindow &w, const QString &name, const char *property)
-    {
-        QQuickItem *item = w.waitFor(name, 3000);
-        return item ? item->property(property) : QVariant();
-    }
     QString fieldText(AppWindow &w) { return property(w, QStringLiteral("phraseField"), "text").toString(); }
-    bool enabled(AppWindow &w, const QString &name) { return property(w, name, "enabled").toBool(); }
-    QString text(AppWindow &w, const QString &name) { return property(w, name, "text").toString(); }
     bool checked(AppWindow &w, const QString &name) { return property(w, name, "checked").toBool(); }
 
     TestDevnet devnet;
-    MemorySecureStore store;
-    FakeClipboard clipboard;
 };
 
 TEST_F(ShellGuiTest, FirstStartShowsTheSplashThenFadesToOnboarding)
 {
     GatedStore gated(store);
-    AppWindow w(services(gated), arguments());
+    AppWindow w(services(&gated), arguments());
     ASSERT_TRUE(w.waitFor(QStringLiteral("splash")));
     EXPECT_EQ(w.rootShown(), "splash");
     w.screenshot(QStringLiteral("splash"));
@@ -105,9 +83,9 @@ TEST_F(ShellGuiTest, FirstStartShowsTheSplashThenFadesToOnboarding)
 
 TEST_F(ShellGuiTest, StoredWalletGoesFromSplashStraightHome)
 {
-    store.set(QStringLiteral("qelt.mnemonic"), demoPhrase());
+    store.set(QStringLiteral("qelt.mnemonic"), demoAccount().phrase);
     GatedStore gated(store);
-    AppWindow w(services(gated), arguments());
+    AppWindow w(services(&gated), arguments());
     ASSERT_TRUE(w.waitFor(QStringLiteral("splash")));
     QSignalSpy shown(w.find(QStringLiteral("rootSwitch")), SIGNAL(shownChanged()));
     gated.open();
@@ -126,7 +104,7 @@ TEST_F(ShellGuiTest, StoredWalletGoesFromSplashStraightHome)
 
 TEST_F(ShellGuiTest, CreateRevealConfirmOpenThenRemove)
 {
-    AppWindow w(services(store), arguments());
+    AppWindow w(services(), arguments());
     w.click(QStringLiteral("createWalletButton"));
     QQuickItem *grid = w.waitFor(QStringLiteral("wordGrid"));
     ASSERT_TRUE(grid);
@@ -197,7 +175,7 @@ TEST_F(ShellGuiTest, CreateRevealConfirmOpenThenRemove)
 
 TEST_F(ShellGuiTest, StorageFailureWhileSavingShowsAToastAndAllowsRetry)
 {
-    AppWindow w(services(store), arguments());
+    AppWindow w(services(), arguments());
     store.failOn(MemorySecureStore::Op::write, QStringLiteral("qelt.mnemonic"),
                  QStringLiteral("The keychain is locked."));
     w.click(QStringLiteral("createWalletButton"));
@@ -220,14 +198,14 @@ TEST_F(ShellGuiTest, StorageFailureWhileSavingShowsAToastAndAllowsRetry)
 
 TEST_F(ShellGuiTest, ImportsTheDemoPhraseTypedWithExtraSpacesAndCapitals)
 {
-    AppWindow w(services(store), arguments());
+    AppWindow w(services(), arguments());
     w.click(QStringLiteral("importPhraseButton"));
     ASSERT_TRUE(w.waitFor(QStringLiteral("importScreen")));
     EXPECT_EQ(text(w, QStringLiteral("wordCount")), "0 words");
     EXPECT_FALSE(enabled(w, QStringLiteral("importButton")));
     w.screenshot(QStringLiteral("import-empty"));
 
-    QStringList words = demoPhrase().split(' ');
+    QStringList words = demoAccount().phrase.split(' ');
     words[0] = words[0].toUpper();
     words[5] = words[5].left(1).toUpper() + words[5].mid(1);
     const QString typed = QStringLiteral("  ") + words.join(QStringLiteral("   ")) + QStringLiteral("  ");
@@ -241,16 +219,16 @@ TEST_F(ShellGuiTest, ImportsTheDemoPhraseTypedWithExtraSpacesAndCapitals)
     w.click(QStringLiteral("importButton"));
     ASSERT_TRUE(w.waitFor(QStringLiteral("home")));
     EXPECT_EQ(w.depth(), 1);
-    EXPECT_EQ(store.value(QStringLiteral("qelt.mnemonic")), demoPhrase());
+    EXPECT_EQ(store.value(QStringLiteral("qelt.mnemonic")), demoAccount().phrase);
     EXPECT_EQ(w.app().controller().address(), devnet::demoAccounts().constFirst().address);
 }
 
 TEST_F(ShellGuiTest, ImportButtonNeedsTwelveWords)
 {
-    AppWindow w(services(store), arguments());
+    AppWindow w(services(), arguments());
     w.click(QStringLiteral("importPhraseButton"));
     w.click(QStringLiteral("phraseField"));
-    const QStringList words = demoPhrase().split(' ');
+    const QStringList words = demoAccount().phrase.split(' ');
     w.typeText(words.mid(0, 11).join(' '));
     EXPECT_EQ(text(w, QStringLiteral("wordCount")), "11 words");
     EXPECT_FALSE(enabled(w, QStringLiteral("importButton")));
@@ -266,7 +244,7 @@ TEST_F(ShellGuiTest, ImportButtonNeedsTwelveWords)
 
 TEST_F(ShellGuiTest, BadChecksumShowsTheErrorUntilTheNextTypedEdit)
 {
-    AppWindow w(services(store), arguments());
+    AppWindow w(services(), arguments());
     w.click(QStringLiteral("importPhraseButton"));
     w.click(QStringLiteral("phraseField"));
     // Twelve valid words whose checksum does not match.
@@ -282,16 +260,16 @@ TEST_F(ShellGuiTest, BadChecksumShowsTheErrorUntilTheNextTypedEdit)
     w.screenshot(QStringLiteral("import-bad-checksum"));
 
     // Pasting replaces the text, trimmed, and leaves the error standing.
-    clipboard.setText(QStringLiteral("\n\n  ") + demoPhrase() + QStringLiteral("  \n\n"));
+    clipboard.setText(QStringLiteral("\n\n  ") + demoAccount().phrase + QStringLiteral("  \n\n"));
     w.click(QStringLiteral("pasteButton"));
-    EXPECT_EQ(fieldText(w), demoPhrase());
+    EXPECT_EQ(fieldText(w), demoAccount().phrase);
     EXPECT_EQ(text(w, QStringLiteral("wordCount")), "24 words");
     EXPECT_TRUE(w.find(QStringLiteral("importError")));
 
     // A clipboard without text changes nothing.
     clipboard.clear();
     w.click(QStringLiteral("pasteButton"));
-    EXPECT_EQ(fieldText(w), demoPhrase());
+    EXPECT_EQ(fieldText(w), demoAccount().phrase);
 
     // The next typed edit clears it at once.
     w.click(QStringLiteral("phraseField"));
@@ -301,7 +279,7 @@ TEST_F(ShellGuiTest, BadChecksumShowsTheErrorUntilTheNextTypedEdit)
 
 TEST_F(ShellGuiTest, OnboardingContentKeepsItsFrameWidthCentred)
 {
-    AppWindow w(services(store), arguments(), QSize(1000, 800));
+    AppWindow w(services(), arguments(), QSize(1000, 800));
     QQuickItem *button = w.waitFor(QStringLiteral("createWalletButton"));
     ASSERT_TRUE(button);
     struct Case {
@@ -324,7 +302,7 @@ TEST_F(ShellGuiTest, OnboardingContentKeepsItsFrameWidthCentred)
 
 TEST_F(ShellGuiTest, SheetsAndDialogsOpenInTheRootOverlay)
 {
-    AppWindow w(services(store), arguments());
+    AppWindow w(services(), arguments());
     ASSERT_TRUE(w.waitFor(QStringLiteral("createWalletButton")));
     QQmlComponent component(w.view().engine());
     component.setData(R"(

@@ -1,0 +1,69 @@
+#pragma once
+
+// The fixture the window tests share: an in-memory keychain, a fake clipboard, and the
+// demo wallet's window opened on a node.
+
+#include "app_window.h"
+
+#include "devnet/genesis.h"
+#include "platform/testing/fake_services.h"
+#include "platform/testing/memory_secure_store.h"
+#include "wallet/wallet_controller.h"
+
+#include <QQuickItem>
+#include <QSize>
+#include <QString>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace qelt::testing {
+
+// The demo network's funded account, whose phrase is published with the devnet.
+inline const devnet::DemoAccount &demoAccount()
+{
+    static const devnet::DemoAccount account = devnet::demoAccounts().constFirst();
+    return account;
+}
+
+class WalletWindowTest : public ::testing::Test {
+protected:
+    // The fixture's store and clipboard, or `storage` in place of its store.
+    PlatformServices services(SecureStore *storage = nullptr)
+    {
+        PlatformServices s;
+        s.secureStore = storage ? storage : &store;
+        s.clipboard = &clipboard;
+        return s;
+    }
+
+    // The demo wallet's window on `endpoint`, with home shown and, unless told otherwise,
+    // its first refresh done. A failed wait fails the test.
+    std::unique_ptr<AppWindow> openDemo(const QString &endpoint, QSize size = QSize(460, 900),
+                                        bool waitLoaded = true)
+    {
+        store.set(QStringLiteral("qelt.mnemonic"), demoAccount().phrase);
+        auto w = std::make_unique<AppWindow>(services(), QStringList{QStringLiteral("--endpoint"), endpoint},
+                                             size);
+        EXPECT_TRUE(w->waitFor(QStringLiteral("home"), 20000));
+        if (waitLoaded)
+            EXPECT_TRUE(w->waitUntil([&] { return w->app().controller().loaded(); }, 20000));
+        return w;
+    }
+
+    // Properties of visible items; a missing item fails the test.
+    static QVariant property(AppWindow &w, const QString &name, const char *property)
+    {
+        QQuickItem *item = w.waitFor(name, 3000);
+        return item ? item->property(property) : QVariant();
+    }
+    static QString text(AppWindow &w, const QString &name) { return property(w, name, "text").toString(); }
+    static bool enabled(AppWindow &w, const QString &name) { return property(w, name, "enabled").toBool(); }
+
+    MemorySecureStore store;
+    FakeClipboard clipboard;
+};
+
+} // namespace qelt::testing
