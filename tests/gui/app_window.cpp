@@ -11,34 +11,6 @@ namespace qelt::testing {
 
 namespace {
 
-QQuickItem *findIn(QQuickItem *item, const QString &name)
-{
-    if (!item || !item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    const auto children = item->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findIn(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-QQuickItem *findAnyIn(QQuickItem *item, const QString &name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    const auto children = item->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findAnyIn(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 bool anyBusy(QQuickItem *item)
 {
     if (!item)
@@ -53,7 +25,28 @@ bool anyBusy(QQuickItem *item)
     return false;
 }
 
+// The item under `item` (itself included) called `name`; with `visibleOnly`, hidden
+// items and everything under them are skipped.
+QQuickItem *findItem(QQuickItem *item, const QString &name, bool visibleOnly)
+{
+    if (!item || (visibleOnly && !item->isVisible()))
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    const auto children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findItem(child, name, visibleOnly))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+QQuickItem *findAnyItem(QQuickItem *root, const QString &objectName)
+{
+    return findItem(root, objectName, false);
+}
 
 AppWindow::AppWindow(const PlatformServices &services, const QStringList &arguments, QSize size)
 {
@@ -72,7 +65,7 @@ AppWindow::~AppWindow()
 
 QQuickItem *AppWindow::find(const QString &objectName) const
 {
-    return findIn(m_view.contentItem(), objectName);
+    return findItem(m_view.contentItem(), objectName, true);
 }
 
 bool AppWindow::waitUntil(const std::function<bool()> &condition, int timeoutMs)
@@ -130,13 +123,13 @@ void AppWindow::typeText(const QString &text)
 
 QString AppWindow::rootShown() const
 {
-    QQuickItem *root = findAnyIn(m_view.contentItem(), QStringLiteral("rootSwitch"));
+    QQuickItem *root = findAnyItem(m_view.contentItem(), QStringLiteral("rootSwitch"));
     return root ? root->property("shown").toString() : QString();
 }
 
 int AppWindow::depth() const
 {
-    QQuickItem *stack = findAnyIn(m_view.contentItem(), QStringLiteral("stack"));
+    QQuickItem *stack = findAnyItem(m_view.contentItem(), QStringLiteral("stack"));
     return stack ? stack->property("depth").toInt() : 0;
 }
 
@@ -146,7 +139,7 @@ void AppWindow::screenshot(const QString &name)
     // A toast appearing or leaving is caught at its end.
     (void)QTest::qWaitFor(
         [this] {
-            QQuickItem *toast = findAnyIn(m_view.contentItem(), QStringLiteral("toast"));
+            QQuickItem *toast = findAnyItem(m_view.contentItem(), QStringLiteral("toast"));
             const qreal opacity = toast ? toast->opacity() : 0;
             return opacity == 0 || opacity == 1;
         },

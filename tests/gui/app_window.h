@@ -16,6 +16,10 @@
 
 namespace qelt::testing {
 
+// The item under `root` (itself included) with this objectName, shown or not; null when
+// there is none.
+QQuickItem *findAnyItem(QQuickItem *root, const QString &objectName);
+
 class AppWindow {
 public:
     AppWindow(const PlatformServices &services, const QStringList &arguments,

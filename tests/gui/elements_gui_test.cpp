@@ -32,21 +32,6 @@ const QString kPeer = QStringLiteral("cosmos1qypqxpq9qcrsszg2pvxq6rs0zqg3yyc5lzv
 const QColor kMuted("#8F8F9A");
 const QColor kSuccess("#3DDC97");
 
-// Any item under `root` with this objectName, shown or not.
-QQuickItem *child(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    const auto children = root->childItems();
-    for (QQuickItem *item : children) {
-        if (QQuickItem *found = child(item, name))
-            return found;
-    }
-    return nullptr;
-}
-
 class ElementsGuiTest : public WalletWindowTest {
 protected:
     void SetUp() override
@@ -71,7 +56,7 @@ protected:
     }
     QQuickItem *item(const QString &name)
     {
-        QQuickItem *found = child(page.get(), name);
+        QQuickItem *found = findAnyItem(page.get(), name);
         EXPECT_TRUE(found) << "no item " << name.toStdString();
         return found;
     }
@@ -96,7 +81,7 @@ TEST_F(ElementsGuiTest, TokenBadgeShowsAtMostFourCharactersSmallerWhenFour)
             TokenBadge { objectName: "native"; symbol: "Qelt" }
             TokenBadge { objectName: "four"; symbol: "USDC" }
         })"));
-    const auto textOf = [&](const QString &badge) { return child(item(badge), QStringLiteral("tokenBadgeText")); };
+    const auto textOf = [&](const QString &badge) { return findAnyItem(item(badge), QStringLiteral("tokenBadgeText")); };
     struct Case {
         QString badge;
         QString shown;
@@ -140,8 +125,8 @@ TEST_F(ElementsGuiTest, InfoRowCopiesAndSaysCopiedUntil1600MsAfterTheLastTap)
     // A row without a copy value is plain.
     window->click(item(QStringLiteral("plainRow")));
     EXPECT_FALSE(clipboard.text());
-    EXPECT_FALSE(child(item(QStringLiteral("plainRow")), QStringLiteral("infoRowCopyIcon"))->isVisible());
-    EXPECT_TRUE(child(item(QStringLiteral("hashRow")), QStringLiteral("infoRowCopyIcon"))->isVisible());
+    EXPECT_FALSE(findAnyItem(item(QStringLiteral("plainRow")), QStringLiteral("infoRowCopyIcon"))->isVisible());
+    EXPECT_TRUE(findAnyItem(item(QStringLiteral("hashRow")), QStringLiteral("infoRowCopyIcon"))->isVisible());
 
     QElapsedTimer sinceFirst;
     window->click(item(QStringLiteral("hashRow")));
@@ -149,7 +134,7 @@ TEST_F(ElementsGuiTest, InfoRowCopiesAndSaysCopiedUntil1600MsAfterTheLastTap)
     EXPECT_EQ(clipboard.text().value_or(QString()), "A1B2C3D4E5F6");
     EXPECT_TRUE(copied());
     EXPECT_EQ(shown(), "Copied");
-    const QQuickItem *value = child(item(QStringLiteral("hashRow")), QStringLiteral("infoRowValue"));
+    const QQuickItem *value = findAnyItem(item(QStringLiteral("hashRow")), QStringLiteral("infoRowValue"));
     EXPECT_EQ(value->property("color").value<QColor>(), kSuccess);
     EXPECT_FALSE(window->app().toasts().shown()) << "the row itself says it";
 
@@ -235,7 +220,7 @@ TEST_F(ElementsGuiTest, TransactionTilesAndTheirDetailsSheet)
     ASSERT_TRUE(window->waitFor(QStringLiteral("tile4")));
 
     const auto tileText = [&](int tile, const char *name) {
-        return child(item(QStringLiteral("tile%1").arg(tile)), QString::fromLatin1(name));
+        return findAnyItem(item(QStringLiteral("tile%1").arg(tile)), QString::fromLatin1(name));
     };
     // A failed transfer: grey, struck through, titled "Failed", without a sign.
     EXPECT_EQ(tileText(0, "txTileTitle")->property("text").toString(), "Failed");
@@ -270,7 +255,7 @@ TEST_F(ElementsGuiTest, TransactionTilesAndTheirDetailsSheet)
     ASSERT_TRUE(window->waitUntil([&] { return sheet->property("opened").toBool(); }));
     QQuickItem *status = window->waitFor(QStringLiteral("txDetailsStatus"));
     ASSERT_TRUE(status);
-    EXPECT_EQ(child(status, QStringLiteral("statusChipText"))->property("text").toString(), "Failed");
+    EXPECT_EQ(findAnyItem(status, QStringLiteral("statusChipText"))->property("text").toString(), "Failed");
     EXPECT_EQ(window->find(QStringLiteral("txDetailsTitle"))->property("text").toString(), "Failed");
     QQuickItem *rawLog = window->find(QStringLiteral("txDetailsRawLog"));
     ASSERT_TRUE(rawLog) << "the raw log panel is shown";
@@ -289,7 +274,7 @@ TEST_F(ElementsGuiTest, TransactionTilesAndTheirDetailsSheet)
     ASSERT_TRUE(window->waitUntil([&] { return sheet->property("opened").toBool(); }));
     status = window->waitFor(QStringLiteral("txDetailsStatus"));
     ASSERT_TRUE(status);
-    EXPECT_EQ(child(status, QStringLiteral("statusChipText"))->property("text").toString(), "Confirmed");
+    EXPECT_EQ(findAnyItem(status, QStringLiteral("statusChipText"))->property("text").toString(), "Confirmed");
     EXPECT_EQ(window->find(QStringLiteral("txDetailsRawLog")), nullptr);
     EXPECT_EQ(window->find(QStringLiteral("txDetailsRowNetworkfee")), nullptr);
     EXPECT_TRUE(window->find(QStringLiteral("txDetailsRowFrom")));
@@ -332,26 +317,26 @@ TEST_F(ElementsGuiTest, BalanceCardWithAndWithoutBalance)
     EXPECT_EQ(property(QStringLiteral("noBalance"), "amountText").toString(), QStringLiteral("–––"));
     EXPECT_EQ(property(QStringLiteral("withBalance"), "amountText").toString(), formatAmount(1'000'000'000));
     EXPECT_EQ(property(QStringLiteral("noBalance"), "height").toReal(), 214);
-    EXPECT_FALSE(child(item(QStringLiteral("noBalance")), QStringLiteral("balanceNameLine"))->isVisible());
-    EXPECT_EQ(child(item(QStringLiteral("withBalance")), QStringLiteral("balanceAddress"))->property("text"),
+    EXPECT_FALSE(findAnyItem(item(QStringLiteral("noBalance")), QStringLiteral("balanceNameLine"))->isVisible());
+    EXPECT_EQ(findAnyItem(item(QStringLiteral("withBalance")), QStringLiteral("balanceAddress"))->property("text"),
               address.left(10) + QStringLiteral("…") + address.right(6));
 
     // The amount line is scaled down to fit the card's width.
     QQuickItem *narrow = item(QStringLiteral("narrow"));
-    QQuickItem *line = child(narrow, QStringLiteral("balanceAmountLine"));
+    QQuickItem *line = findAnyItem(narrow, QStringLiteral("balanceAmountLine"));
     EXPECT_LT(line->scale(), 1.0);
     EXPECT_LE(line->width() * line->scale(), narrow->width() - 48 + 0.5);
-    EXPECT_EQ(child(item(QStringLiteral("withBalance")), QStringLiteral("balanceAmountLine"))->scale(), 1.0);
+    EXPECT_EQ(findAnyItem(item(QStringLiteral("withBalance")), QStringLiteral("balanceAmountLine"))->scale(), 1.0);
     window->screenshot(QStringLiteral("elements-balance-cards"));
 
     // The chip copies the full address.
-    window->click(child(item(QStringLiteral("withBalance")), QStringLiteral("balanceAddressChip")));
+    window->click(findAnyItem(item(QStringLiteral("withBalance")), QStringLiteral("balanceAddressChip")));
     EXPECT_EQ(clipboard.text().value_or(QString()), address);
     EXPECT_EQ(window->app().toasts().message(), "Address copied");
 
     // A new balance fades in from below.
     QQuickItem *card = item(QStringLiteral("noBalance"));
-    QQuickItem *amountLine = child(card, QStringLiteral("balanceAmountLine"));
+    QQuickItem *amountLine = findAnyItem(card, QStringLiteral("balanceAmountLine"));
     EXPECT_EQ(amountLine->opacity(), 1.0);
     card->setProperty("balance", QStringLiteral("2500"));
     EXPECT_LT(amountLine->opacity(), 1.0);
@@ -437,28 +422,28 @@ TEST_F(ElementsGuiTest, IntroCardFormFieldAndOptionSwitch)
     window->screenshot(QStringLiteral("elements-forms"));
 
     // The card acts when it can, and says why not when it cannot.
-    window->click(child(item(QStringLiteral("openCard")), QStringLiteral("introCardAction")));
+    window->click(findAnyItem(item(QStringLiteral("openCard")), QStringLiteral("introCardAction")));
     EXPECT_EQ(page->property("actions").toInt(), 1);
-    EXPECT_FALSE(child(item(QStringLiteral("openCard")), QStringLiteral("introCardBlocked"))->isVisible());
-    EXPECT_FALSE(child(item(QStringLiteral("blockedCard")), QStringLiteral("introCardAction"))->isVisible());
-    EXPECT_TRUE(child(item(QStringLiteral("blockedCard")), QStringLiteral("introCardBlocked"))->isVisible());
+    EXPECT_FALSE(findAnyItem(item(QStringLiteral("openCard")), QStringLiteral("introCardBlocked"))->isVisible());
+    EXPECT_FALSE(findAnyItem(item(QStringLiteral("blockedCard")), QStringLiteral("introCardAction"))->isVisible());
+    EXPECT_TRUE(findAnyItem(item(QStringLiteral("blockedCard")), QStringLiteral("introCardBlocked"))->isVisible());
 
     // The error replaces the help text; typing reaches the block's text.
-    EXPECT_TRUE(child(item(QStringLiteral("nameBlock")), QStringLiteral("formFieldError"))->isVisible());
-    EXPECT_FALSE(child(item(QStringLiteral("nameBlock")), QStringLiteral("formFieldHelp"))->isVisible());
-    EXPECT_TRUE(child(item(QStringLiteral("symbolBlock")), QStringLiteral("formFieldHelp"))->isVisible());
+    EXPECT_TRUE(findAnyItem(item(QStringLiteral("nameBlock")), QStringLiteral("formFieldError"))->isVisible());
+    EXPECT_FALSE(findAnyItem(item(QStringLiteral("nameBlock")), QStringLiteral("formFieldHelp"))->isVisible());
+    EXPECT_TRUE(findAnyItem(item(QStringLiteral("symbolBlock")), QStringLiteral("formFieldHelp"))->isVisible());
     QQuickItem *symbol = item(QStringLiteral("symbolBlock"));
-    window->click(child(symbol, QStringLiteral("formField")));
+    window->click(findAnyItem(symbol, QStringLiteral("formField")));
     window->typeText(QStringLiteral("GLD"));
     EXPECT_EQ(symbol->property("text").toString(), "GLD");
     symbol->setProperty("text", QStringLiteral("GOLD"));
-    EXPECT_EQ(child(symbol, QStringLiteral("formField"))->property("text").toString(), "GOLD")
+    EXPECT_EQ(findAnyItem(symbol, QStringLiteral("formField"))->property("text").toString(), "GOLD")
         << "a text set by the form reaches the field after typing";
 
     // Three lines give a taller field than one.
-    QQuickItem *multi = child(item(QStringLiteral("descriptionBlock")), QStringLiteral("formFieldMulti"));
+    QQuickItem *multi = findAnyItem(item(QStringLiteral("descriptionBlock")), QStringLiteral("formFieldMulti"));
     EXPECT_TRUE(multi->isVisible());
-    EXPECT_GT(multi->height(), child(symbol, QStringLiteral("formField"))->height());
+    EXPECT_GT(multi->height(), findAnyItem(symbol, QStringLiteral("formField"))->height());
     window->click(multi);
     window->typeText(QStringLiteral("Gold"));
     EXPECT_EQ(property(QStringLiteral("descriptionBlock"), "text").toString(), "Gold");
@@ -467,7 +452,7 @@ TEST_F(ElementsGuiTest, IntroCardFormFieldAndOptionSwitch)
     QQuickItem *scroller = item(QStringLiteral("formsScroller"));
     scroller->setProperty("contentY", scroller->property("contentHeight").toReal() - scroller->height());
     window->screenshot(QStringLiteral("elements-forms-bottom"));
-    QQuickItem *toggle = child(item(QStringLiteral("soulboundOption")), QStringLiteral("optionSwitchToggle"));
+    QQuickItem *toggle = findAnyItem(item(QStringLiteral("soulboundOption")), QStringLiteral("optionSwitchToggle"));
     window->click(toggle);
     EXPECT_EQ(page->property("flips").toList(), QVariantList{true});
     EXPECT_TRUE(toggle->property("checked").toBool());
@@ -475,7 +460,7 @@ TEST_F(ElementsGuiTest, IntroCardFormFieldAndOptionSwitch)
     EXPECT_EQ(page->property("flips").toList(), (QVariantList{true, false}));
     EXPECT_FALSE(toggle->property("checked").toBool());
     // An owner that keeps its value keeps the switch where it was.
-    QQuickItem *fixed = child(item(QStringLiteral("fixedOption")), QStringLiteral("optionSwitchToggle"));
+    QQuickItem *fixed = findAnyItem(item(QStringLiteral("fixedOption")), QStringLiteral("optionSwitchToggle"));
     window->click(fixed);
     EXPECT_EQ(page->property("refused").toInt(), 1);
     EXPECT_FALSE(fixed->property("checked").toBool());
