@@ -31,8 +31,8 @@ using namespace std::chrono_literals;
 
 class SendGuiTest : public WalletWindowTest {
 protected:
-    // Blocks every second, so that the wait for the next block can be seen.
-    SendGuiTest() : devnet(devnet::Genesis::demo(), 1000ms) {}
+    // Blocks every 2.5 s, so that the wait for the next block can be seen and pictured.
+    SendGuiTest() : devnet(devnet::Genesis::demo(), 2500ms) {}
 
     // The demo wallet after its first refresh, with the send screen pushed on home.
     std::unique_ptr<AppWindow> openSend(const QString &denom = QStringLiteral("qelm"))
@@ -153,6 +153,7 @@ TEST_F(SendGuiTest, SendsQeltThroughTheSheetStagesAndSuccessScreen)
     QQuickItem *review = w->find(QStringLiteral("reviewButton"));
     ASSERT_TRUE(review);
     EXPECT_FALSE(review->isEnabled());
+    EXPECT_TRUE(waitClosed(*w, "confirmSheet"));
     w->screenshot(QStringLiteral("send-busy"));
     // The back action is refused while it sends.
     QTest::keyClick(&w->view(), Qt::Key_Escape);
