@@ -60,7 +60,7 @@ Rectangle {
         BodyText {
             objectName: "txTileSubtitle"
             width: parent.width
-            text: TxPresentation.subtitle(tile.record)
+            text: TxPresentation.subtitle(tile.record, TxPresentation.now)
             size: 13
             weight: 500
             muted: true

@@ -7,6 +7,7 @@
 #include "wallet/wallet_controller.h"
 
 #include <QQmlEngine>
+#include <QTimer>
 
 namespace qelt {
 
@@ -164,8 +165,20 @@ TxRecord txRecordFromVariant(const QVariantMap &map)
 }
 
 TxPresentation::TxPresentation(const WalletController *controller, QObject *parent)
-    : QObject(parent), m_controller(controller)
+    : QObject(parent), m_controller(controller), m_now(QDateTime::currentDateTime())
 {
+    auto *clock = new QTimer(this);
+    clock->setInterval(30 * 1000);
+    connect(clock, &QTimer::timeout, this, [this] { setNow(QDateTime::currentDateTime()); });
+    clock->start();
+}
+
+void TxPresentation::setNow(const QDateTime &now)
+{
+    if (now == m_now)
+        return;
+    m_now = now;
+    Q_EMIT nowChanged();
 }
 
 TxPresentation *TxPresentation::create(QQmlEngine *engine, QJSEngine *)
@@ -186,9 +199,9 @@ QVariantMap TxPresentation::style(const QVariantMap &record) const
     };
 }
 
-QString TxPresentation::subtitle(const QVariantMap &record) const
+QString TxPresentation::subtitle(const QVariantMap &record, const QDateTime &now) const
 {
-    return txSubtitle(txRecordFromVariant(record), QDateTime::currentDateTime());
+    return txSubtitle(txRecordFromVariant(record), now.isValid() ? now : QDateTime::currentDateTime());
 }
 
 QVariantMap TxPresentation::amount(const QVariantMap &record) const

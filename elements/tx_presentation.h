@@ -62,11 +62,14 @@ QList<TxDetailRow> txDetailRows(const TxRecord &record);
 TxRecord txRecordFromVariant(const QVariantMap &record);
 
 // The presentation of transaction records for QML, on the JS objects of
-// `Wallet.history`: `TxPresentation.style(record).color`...
+// `Wallet.history`: `TxPresentation.style(record).color`... `now` is the clock of the
+// ages in subtitles: it moves on every 30 seconds, so a binding that passes it to
+// subtitle() ages with it while the record stays the same.
 class TxPresentation : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_PROPERTY(QDateTime now READ now WRITE setNow NOTIFY nowChanged)
 
 public:
     explicit TxPresentation(const WalletController *controller, QObject *parent = nullptr);
@@ -74,14 +77,22 @@ public:
 
     // {color: "#rrggbb", icon, sign, title, failed}
     Q_INVOKABLE QVariantMap style(const QVariantMap &record) const;
-    Q_INVOKABLE QString subtitle(const QVariantMap &record) const;
+    // The subtitle with the age at `now` (at the current time when not valid).
+    Q_INVOKABLE QString subtitle(const QVariantMap &record, const QDateTime &now = QDateTime()) const;
     // {text, unit}
     Q_INVOKABLE QVariantMap amount(const QVariantMap &record) const;
     // [{label, value, mono, copyValue}]
     Q_INVOKABLE QVariantList detailRows(const QVariantMap &record) const;
 
+    QDateTime now() const { return m_now; }
+    void setNow(const QDateTime &now);
+
+Q_SIGNALS:
+    void nowChanged();
+
 private:
     const WalletController *m_controller;
+    QDateTime m_now;
 };
 
 } // namespace qelt

@@ -106,16 +106,18 @@ Column {
     }
     EmptyActivity {
         objectName: "emptyActivity"
-        visible: Wallet.loaded && Wallet.history.length === 0
+        visible: Wallet.loaded && content.model.history.length === 0
         width: content.innerWidth
     }
     Column {
         objectName: "activityList"
-        visible: Wallet.loaded && Wallet.history.length > 0
+        visible: Wallet.loaded && content.model.history.length > 0
         width: content.innerWidth
         spacing: 10
+        // The model's history is empty until the first refresh and changes only with
+        // its content, so a poll that brings nothing new keeps these tiles.
         Repeater {
-            model: Wallet.loaded ? Wallet.history : []
+            model: content.model.history
             TxTile {
                 id: txTile
                 required property var modelData

@@ -3,7 +3,9 @@
 #include "core/amounts.h"
 #include "core/format.h"
 #include "elements/navigation.h"
+#include "elements/tx_presentation.h"
 #include "elements/wallet_scope.h"
+#include "wallet/record_variants.h"
 #include "wallet/wallet_controller.h"
 
 #include <QQmlEngine>
@@ -165,6 +167,17 @@ HomeView HomeView::derive(const HomeState &state, const std::function<bool(const
     return view;
 }
 
+bool ActivityEntry::operator==(const ActivityEntry &other) const
+{
+    const TxRecord &a = record;
+    const TxRecord &b = other.record;
+    return a.txhash == b.txhash && a.height == b.height && a.timestamp == b.timestamp && a.code == b.code
+           && a.rawLog == b.rawLog && a.direction == b.direction && a.amount == b.amount
+           && a.counterparty == b.counterparty && a.fee == b.fee && a.memo == b.memo && a.action == b.action
+           && a.denom == b.denom && a.nftLabel == b.nftLabel && amountText == other.amountText
+           && amountUnit == other.amountUnit;
+}
+
 HomeScreenModel::HomeScreenModel(QObject *parent) : QObject(parent) {}
 
 void HomeScreenModel::follow(WalletController *controller, std::function<bool(const QString &)> has)
@@ -201,8 +214,33 @@ void HomeScreenModel::componentComplete()
 
 void HomeScreenModel::update()
 {
-    m_view = m_controller ? HomeView::derive(HomeState::of(*m_controller), m_has) : HomeView();
+    HomeView view = m_controller ? HomeView::derive(HomeState::of(*m_controller), m_has) : HomeView();
+    const bool assetsChanged = view.assets != m_view.assets;
+    m_view = std::move(view);
+    updateHistory();
+    if (assetsChanged)
+        Q_EMIT assetRowsChanged();
     Q_EMIT changed();
+}
+
+void HomeScreenModel::updateHistory()
+{
+    QList<ActivityEntry> entries;
+    if (m_controller && m_controller->loaded()) {
+        const WalletController *controller = m_controller;
+        const TokenLookup tokenFor = [controller](const QString &denom) { return controller->tokenFor(denom); };
+        for (const TxRecord &record : m_controller->history()) {
+            const TxAmount amount = txAmount(record, tokenFor);
+            entries.append({record, amount.text, amount.unit});
+        }
+    }
+    if (entries == m_history)
+        return;
+    m_history = std::move(entries);
+    m_historyVariant.clear();
+    for (const ActivityEntry &entry : std::as_const(m_history))
+        m_historyVariant.append(txRecordToVariant(entry.record));
+    Q_EMIT historyChanged();
 }
 
 QVariantList HomeScreenModel::assetRows() const

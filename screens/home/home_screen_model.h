@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/assets.h"
+#include "core/history.h"
 #include "core/identity.h"
 
 #include <QColor>
@@ -55,6 +56,8 @@ struct AssetRow {
     QString value;
     QString unit;
     QString denom; // the token to send; "" for the NFT row
+
+    bool operator==(const AssetRow &) const = default;
 };
 
 // A navigation entry of the side menu.
@@ -96,8 +99,23 @@ struct HomeView {
     static HomeView derive(const HomeState &state, const std::function<bool(const QString &)> &has);
 };
 
+// One tile of the activity list: the record and the amount it shows, which also depends
+// on the token metadata cached when the tile was made.
+struct ActivityEntry {
+    TxRecord record;
+    QString amountText;
+    QString amountUnit;
+
+    bool operator==(const ActivityEntry &other) const;
+};
+
 // The view model of the home screen: follows the controller of its engine's wallet scope
 // and gives the screen its derived values. QML reads the values as JS objects.
+//
+// The controller notifies after every poll, changed or not. The lists that QML builds
+// items from (`history`, `assetRows`) have signals of their own, emitted only when their
+// content differs, so that a poll that brings nothing new leaves the tiles and rows as
+// they are. `history` stays empty until the controller's first refresh.
 class HomeScreenModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
@@ -108,8 +126,9 @@ class HomeScreenModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString pillTooltip READ pillTooltip NOTIFY changed)
     Q_PROPERTY(bool offlineBanner READ offlineBanner NOTIFY changed)
     Q_PROPERTY(QString offlineText READ offlineText NOTIFY changed)
-    Q_PROPERTY(QVariantList assetRows READ assetRows NOTIFY changed)
-    Q_PROPERTY(bool hasAssets READ hasAssets NOTIFY changed)
+    Q_PROPERTY(QVariantList assetRows READ assetRows NOTIFY assetRowsChanged)
+    Q_PROPERTY(bool hasAssets READ hasAssets NOTIFY assetRowsChanged)
+    Q_PROPERTY(QVariantList history READ history NOTIFY historyChanged)
     Q_PROPERTY(QString recentText READ recentText NOTIFY changed)
     Q_PROPERTY(QVariantList menuEntries READ menuEntries NOTIFY changed)
     Q_PROPERTY(QVariantMap identityEntry READ identityEntry NOTIFY changed)
@@ -135,6 +154,7 @@ public:
     bool offlineBanner() const { return m_view.offlineBanner; }
     QString offlineText() const { return m_view.offlineText; }
     QVariantList assetRows() const;
+    QVariantList history() const { return m_historyVariant; }
     bool hasAssets() const { return !m_view.assets.isEmpty(); }
     QString recentText() const { return m_view.recentText; }
     QVariantList menuEntries() const;
@@ -149,14 +169,19 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void assetRowsChanged();
+    void historyChanged();
 
 private:
     void update();
+    void updateHistory();
     void followScope();
 
     QPointer<WalletController> m_controller;
     std::function<bool(const QString &)> m_has;
     HomeView m_view;
+    QList<ActivityEntry> m_history;
+    QVariantList m_historyVariant;
 };
 
 } // namespace qelt

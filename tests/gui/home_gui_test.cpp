@@ -6,6 +6,7 @@
 #include "core/tx.h"
 #include "devnet/genesis.h"
 #include "elements/navigation.h"
+#include "elements/tx_presentation.h"
 #include "platform/testing/fake_services.h"
 #include "platform/testing/memory_secure_store.h"
 #include "support/devnet_fixture.h"
@@ -13,6 +14,9 @@
 #include "support/wait_task.h"
 #include "wallet/wallet_controller.h"
 
+#include <QPointer>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -153,6 +157,46 @@ TEST_F(HomeGuiTest, ActivityTilesCountAndOpenTheirDetails)
     EXPECT_TRUE(details->property("opened").toBool());
     EXPECT_EQ(details->property("record").toMap().value("txhash"), record.value("txhash"));
     w->screenshot(QStringLiteral("home-details-sheet"));
+}
+
+// A refresh that brings no new transaction keeps the tiles; their ages follow the clock
+// of TxPresentation without one; a new transaction makes new tiles.
+TEST_F(HomeGuiTest, TilesStayAcrossRefreshesWithoutNewsAndAgeWithTheClock)
+{
+    TestDevnet devnet(devnet::Genesis::demo());
+    auto w = open(devnet.url());
+    WalletController &controller = w->app().controller();
+    const QString to = testKey(QStringLiteral("bob")).address();
+    waitTask(controller.submit({msgSend(BigInt(1500), QStringLiteral("qelm"), demoAccount().address, to)}));
+    waitTask(controller.refresh());
+    ASSERT_TRUE(w->waitUntil([&] { return w->find(QStringLiteral("txTile_0")) != nullptr; }));
+    const QPointer<QQuickItem> tile = w->find(QStringLiteral("txTile_0"));
+    QQuickItem *row = w->find(QStringLiteral("assetRow_GOLD"));
+    ASSERT_TRUE(row);
+
+    QSignalSpy refreshed(&controller, &WalletController::changed);
+    waitTask(controller.refresh());
+    w->settle();
+    ASSERT_GE(refreshed.count(), 1);
+    EXPECT_EQ(w->find(QStringLiteral("txTile_0")), tile.data());
+    EXPECT_EQ(w->find(QStringLiteral("assetRow_GOLD")), row);
+    ASSERT_FALSE(tile.isNull());
+
+    QQmlExpression singleton(qmlContext(tile), tile, QStringLiteral("TxPresentation"));
+    auto *presentation = qobject_cast<TxPresentation *>(singleton.evaluate().value<QObject *>());
+    ASSERT_TRUE(presentation);
+    const QDateTime sentAt = tile->property("record").toMap().value("timestamp").toDateTime();
+    ASSERT_TRUE(sentAt.isValid());
+    presentation->setNow(sentAt.addSecs(10));
+    EXPECT_TRUE(textIn(tile, QStringLiteral("txTileSubtitle")).endsWith(QStringLiteral(" · just now")));
+    presentation->setNow(sentAt.addSecs(5 * 60 + 10));
+    EXPECT_TRUE(textIn(tile, QStringLiteral("txTileSubtitle")).endsWith(QStringLiteral(" · 5m ago")))
+        << textIn(tile, QStringLiteral("txTileSubtitle")).toStdString();
+
+    waitTask(controller.submit({msgSend(BigInt(2), QStringLiteral("qelm"), demoAccount().address, to)}));
+    waitTask(controller.refresh());
+    ASSERT_TRUE(w->waitUntil([&] { return w->find(QStringLiteral("txTile_1")) != nullptr; }));
+    EXPECT_TRUE(w->waitUntil([&] { return tile.isNull(); })) << "the tiles are made anew";
 }
 
 TEST_F(HomeGuiTest, PullingTheListDownReloads)

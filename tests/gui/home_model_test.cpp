@@ -2,6 +2,12 @@
 
 #include "screens/home/home_screen_model.h"
 
+#include "platform/testing/memory_secure_store.h"
+#include "support/controller_state.h"
+#include "wallet/wallet_controller.h"
+
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 namespace qelt {
@@ -272,6 +278,85 @@ TEST(HomeModel, IdentityEntryByLevel)
         EXPECT_EQ(shown.trailing, "") << c.what;
         EXPECT_EQ(shown.screen, "") << c.what;
     }
+}
+
+TxRecord sent(const QString &hash, const BigInt &amount, const QString &denom = QStringLiteral("qelm"))
+{
+    TxRecord record;
+    record.txhash = hash;
+    record.height = 40;
+    record.timestamp = QDateTime(QDate(2026, 3, 2), QTime(9, 30));
+    record.direction = TxDirection::sent;
+    record.amount = amount;
+    record.counterparty = kOther;
+    record.fee = 5000;
+    record.denom = denom;
+    return record;
+}
+
+// The controller notifies after every poll; the lists that the screen builds items from
+// signal only when what they hold differs.
+TEST(HomeModel, ListsSignalOnlyWhenTheirContentChanges)
+{
+    using State = WalletControllerTestAccess;
+    MemorySecureStore store;
+    WalletController controller(store);
+    HomeScreenModel model;
+    model.follow(&controller, allScreens);
+    QSignalSpy changed(&model, &HomeScreenModel::changed);
+    QSignalSpy history(&model, &HomeScreenModel::historyChanged);
+    QSignalSpy assets(&model, &HomeScreenModel::assetRowsChanged);
+
+    const QString goldDenom = QStringLiteral("asset/%1/gold").arg(kOther);
+    const TokenInfo gold = token(QStringLiteral("GOLD"), kOther, goldDenom, 2, BigInt(123450));
+    State::setTokens(controller, {gold});
+    EXPECT_EQ(assets.count(), 1);
+    EXPECT_EQ(history.count(), 0);
+    EXPECT_TRUE(model.history().isEmpty()) << "no activity before the first refresh";
+
+    const QList<TxRecord> records{sent(QStringLiteral("AA"), 1500), sent(QStringLiteral("BB"), 7, goldDenom)};
+    State::setHistory(controller, records);
+    EXPECT_EQ(history.count(), 1);
+    EXPECT_EQ(assets.count(), 1);
+    ASSERT_EQ(model.history().size(), 2);
+    EXPECT_EQ(model.history()[1].toMap().value("txhash").toString(), "BB");
+
+    // Polls that bring nothing new, also as fresh lists of equal values.
+    changed.clear();
+    State::notify(controller);
+    State::setTokens(controller, {token(QStringLiteral("GOLD"), kOther, goldDenom, 2, BigInt(123450))});
+    State::setHistory(controller, QList<TxRecord>(records));
+    EXPECT_EQ(changed.count(), 3) << "the other values still follow every notification";
+    EXPECT_EQ(history.count(), 1);
+    EXPECT_EQ(assets.count(), 1);
+
+    struct Change {
+        const char *what;
+        std::function<void()> apply;
+        int history;
+        int assets;
+    };
+    TokenInfo renamed = gold;
+    renamed.symbol = QStringLiteral("GLD");
+    TxRecord failed = records[0];
+    failed.code = 5;
+    const Change changes[] = {
+        {"a token's balance", [&] { State::setTokens(controller, {gold.withBalance(BigInt(123449))}); }, 0, 1},
+        {"a record that failed", [&] { State::setHistory(controller, {failed, records[1]}); }, 1, 0},
+        {"a new transaction",
+         [&] { State::setHistory(controller, {sent(QStringLiteral("CC"), 1), failed, records[1]}); }, 1, 0},
+        // The token tile's unit comes from the metadata; the balance row also shows it.
+        {"a token's metadata", [&] { State::setTokens(controller, {renamed}); }, 1, 1},
+    };
+    for (const Change &change : changes) {
+        history.clear();
+        assets.clear();
+        change.apply();
+        EXPECT_EQ(history.count(), change.history) << change.what;
+        EXPECT_EQ(assets.count(), change.assets) << change.what;
+    }
+    ASSERT_EQ(model.history().size(), 3);
+    EXPECT_EQ(model.history()[1].toMap().value("code").toInt(), 5);
 }
 
 } // namespace

@@ -37,6 +37,15 @@ public:
         c.m_identity = std::move(identity);
         c.notify();
     }
+    // The activity list, and the first refresh as done.
+    static void setHistory(WalletController &c, QList<TxRecord> history)
+    {
+        c.m_history = std::move(history);
+        c.m_loaded = true;
+        c.notify();
+    }
+    // A notification with nothing changed, as after a poll that brought nothing new.
+    static void notify(WalletController &c) { c.notify(); }
     static void setIdentityParams(WalletController &c, std::optional<IdentityParams> params)
     {
         c.m_identityParams = std::move(params);
