@@ -1,9 +1,12 @@
 // A broadcast transaction as the devnet reads it before any state check: TxRaw, body and
 // auth info, each message through the module that handles its type (check and its JSON
 // form), the signers' keys, the sign document and the transaction's JSON. Bad bytes must
-// end in a FormatError or a TxError; nothing else may escape.
+// end in a FormatError or a TxError; nothing else may escape. Then the same bytes go to a
+// fresh demo node's broadcast, which must answer every input with a reply.
+#include "devnet/genesis.h"
 #include "devnet/module.h"
 #include "devnet/modules/default_modules.h"
+#include "devnet/node.h"
 #include "devnet/tx_decode.h"
 #include "devnet/tx_error.h"
 
@@ -73,6 +76,13 @@ void readMessage(const AnyMsg &msg)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray raw(reinterpret_cast<const char *>(data), qsizetype(size));
+    {
+        static const Genesis demo = Genesis::demo();
+        Node node(demo, defaultModules(), QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC));
+        const Json reply = node.broadcast(raw);
+        if (!reply.is_object())
+            std::abort();
+    }
     DecodedTx tx;
     try {
         tx = decodeTx(raw);
