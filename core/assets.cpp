@@ -74,6 +74,15 @@ TokenInfo TokenInfo::withBalance(const BigInt &newBalance) const
     return copy;
 }
 
+TokenInfo TokenInfo::unknown(const QString &denom)
+{
+    TokenInfo token;
+    token.denom = denom;
+    token.name = denom;
+    token.symbol = denom.mid(denom.lastIndexOf(QLatin1Char('/')) + 1).toUpper();
+    return token;
+}
+
 TokenInfo TokenInfo::fromJson(const Json &reply, const BigInt &balance)
 {
     using namespace jsonfields;

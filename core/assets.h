@@ -36,6 +36,9 @@ struct TokenInfo {
     // formatUnits(amount, decimals).
     QString format(const BigInt &amount) const;
     TokenInfo withBalance(const BigInt &newBalance) const;
+    // Stand-in metadata of a denomination the chain has not described: named after the
+    // denomination, its last "/" part in capitals as symbol, 0 decimals, nothing held.
+    static TokenInfo unknown(const QString &denom);
 
     // From a whole token query reply ("token", "metadata", "supply").
     static TokenInfo fromJson(const Json &reply, const BigInt &balance = 0);

@@ -4,6 +4,7 @@
 #include "core/bigint.h"
 #include "core/format.h"
 #include "elements/wallet_scope.h"
+#include "wallet/record_variants.h"
 #include "wallet/wallet_controller.h"
 
 #include <QQmlEngine>
@@ -34,22 +35,6 @@ const ActionStyle kActionStyles[] = {
     {"MintTokens", {kAccent, QStringLiteral("addCircle"), QString(), QStringLiteral("Minted tokens")}},
     {"BurnTokens", {kMuted, QStringLiteral("flame"), QString(), QStringLiteral("Burned tokens")}},
 };
-
-TxDirection directionFromName(const QString &name)
-{
-    if (name == QLatin1String("sent"))
-        return TxDirection::sent;
-    if (name == QLatin1String("received"))
-        return TxDirection::received;
-    if (name == QLatin1String("self"))
-        return TxDirection::self;
-    return TxDirection::other;
-}
-
-BigInt amountFromVariant(const QVariant &value)
-{
-    return parseDecimal(value.toString()).value_or(BigInt(0));
-}
 
 } // namespace
 
@@ -137,31 +122,6 @@ QList<TxDetailRow> txDetailRows(const TxRecord &record)
         rows.append({QStringLiteral("Memo"), record.memo, false, QString()});
     rows.append({QStringLiteral("Tx hash"), shortAddress(record.txhash, 10, 8), true, record.txhash});
     return rows;
-}
-
-TxRecord txRecordFromVariant(const QVariantMap &map)
-{
-    TxRecord record;
-    record.txhash = map.value(QStringLiteral("txhash")).toString();
-    record.height = map.value(QStringLiteral("height")).toLongLong();
-    const QVariant timestamp = map.value(QStringLiteral("timestamp"));
-    if (timestamp.isValid() && !timestamp.isNull() && timestamp.canConvert<QDateTime>()) {
-        const QDateTime t = timestamp.toDateTime();
-        if (t.isValid())
-            record.timestamp = t;
-    }
-    record.code = map.value(QStringLiteral("code")).toLongLong();
-    record.rawLog = map.value(QStringLiteral("rawLog")).toString();
-    record.direction = directionFromName(map.value(QStringLiteral("direction")).toString());
-    record.amount = amountFromVariant(map.value(QStringLiteral("amount")));
-    record.counterparty = map.value(QStringLiteral("counterparty")).toString();
-    record.fee = amountFromVariant(map.value(QStringLiteral("fee")));
-    record.memo = map.value(QStringLiteral("memo")).toString();
-    record.action = map.value(QStringLiteral("action")).toString();
-    if (map.contains(QStringLiteral("denom")))
-        record.denom = map.value(QStringLiteral("denom")).toString();
-    record.nftLabel = map.value(QStringLiteral("nftLabel")).toString();
-    return record;
 }
 
 TxPresentation::TxPresentation(const WalletController *controller, QObject *parent)

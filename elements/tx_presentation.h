@@ -57,10 +57,6 @@ TxAmount txAmount(const TxRecord &record, const TokenLookup &tokenFor);
 // The rows of the details sheet: counterparty, network fee, block, time, memo, hash.
 QList<TxDetailRow> txDetailRows(const TxRecord &record);
 
-// The record back from its JS-object form (txRecordToVariant); missing or malformed
-// fields take the record's defaults.
-TxRecord txRecordFromVariant(const QVariantMap &record);
-
 // The presentation of transaction records for QML, on the JS objects of
 // `Wallet.history`: `TxPresentation.style(record).color`... `now` is the clock of the
 // ages in subtitles: it moves on every 30 seconds, so a binding that passes it to

@@ -22,6 +22,22 @@ QString directionName(TxDirection direction)
     return QStringLiteral("other");
 }
 
+TxDirection directionFromName(const QString &name)
+{
+    if (name == QLatin1String("sent"))
+        return TxDirection::sent;
+    if (name == QLatin1String("received"))
+        return TxDirection::received;
+    if (name == QLatin1String("self"))
+        return TxDirection::self;
+    return TxDirection::other;
+}
+
+BigInt amountFromVariant(const QVariant &value)
+{
+    return parseDecimal(value.toString()).value_or(BigInt(0));
+}
+
 QString levelName(IdentityLevel level)
 {
     switch (level) {
@@ -101,6 +117,31 @@ QVariantMap txRecordToVariant(const TxRecord &record)
         {QStringLiteral("nftLabel"), record.nftLabel},
         {QStringLiteral("isToken"), record.isToken()},
     };
+}
+
+TxRecord txRecordFromVariant(const QVariantMap &map)
+{
+    TxRecord record;
+    record.txhash = map.value(QStringLiteral("txhash")).toString();
+    record.height = map.value(QStringLiteral("height")).toLongLong();
+    const QVariant timestamp = map.value(QStringLiteral("timestamp"));
+    if (timestamp.isValid() && !timestamp.isNull() && timestamp.canConvert<QDateTime>()) {
+        const QDateTime t = timestamp.toDateTime();
+        if (t.isValid())
+            record.timestamp = t;
+    }
+    record.code = map.value(QStringLiteral("code")).toLongLong();
+    record.rawLog = map.value(QStringLiteral("rawLog")).toString();
+    record.direction = directionFromName(map.value(QStringLiteral("direction")).toString());
+    record.amount = amountFromVariant(map.value(QStringLiteral("amount")));
+    record.counterparty = map.value(QStringLiteral("counterparty")).toString();
+    record.fee = amountFromVariant(map.value(QStringLiteral("fee")));
+    record.memo = map.value(QStringLiteral("memo")).toString();
+    record.action = map.value(QStringLiteral("action")).toString();
+    if (map.contains(QStringLiteral("denom")))
+        record.denom = map.value(QStringLiteral("denom")).toString();
+    record.nftLabel = map.value(QStringLiteral("nftLabel")).toString();
+    return record;
 }
 
 QVariantMap identityInfoToVariant(const IdentityInfo &info)

@@ -14,6 +14,9 @@ QVariantMap tokenInfoToVariant(const TokenInfo &token);
 QVariantMap nftToVariant(const Nft &nft);
 QVariantMap nftClassToVariant(const NftClass &nftClass);
 QVariantMap txRecordToVariant(const TxRecord &record);
+// The record back from its JS-object form; missing or malformed fields take the
+// record's defaults.
+TxRecord txRecordFromVariant(const QVariantMap &record);
 QVariantMap identityInfoToVariant(const IdentityInfo &info);
 QVariantMap identityParamsToVariant(const IdentityParams &params);
 QVariantMap verifierToVariant(const Verifier &verifier);

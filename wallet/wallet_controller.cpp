@@ -194,16 +194,6 @@ BigInt WalletController::registerFee() const
     return m_identityParams ? m_identityParams->registerFee : BigInt(0);
 }
 
-TokenInfo WalletController::unknownToken(const QString &denom)
-{
-    TokenInfo token;
-    token.denom = denom;
-    token.name = denom;
-    token.symbol = denom.mid(denom.lastIndexOf(QLatin1Char('/')) + 1).toUpper();
-    token.decimals = 0;
-    return token;
-}
-
 QString WalletController::kIdentity(const QString &address)
 {
     return QStringLiteral("qelt.identity.") + address;
@@ -489,7 +479,7 @@ QCoro::Task<> WalletController::refresh()
             if (!isAssetDenom(it.key()) || it.value() <= 0)
                 continue;
             const auto cached = m_tokenMeta.constFind(it.key());
-            const TokenInfo info = cached != m_tokenMeta.cend() ? *cached : unknownToken(it.key());
+            const TokenInfo info = cached != m_tokenMeta.cend() ? *cached : TokenInfo::unknown(it.key());
             tokens.append(info.withBalance(it.value()));
         }
         sortBySymbol(tokens);

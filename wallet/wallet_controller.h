@@ -264,7 +264,6 @@ private:
     std::shared_ptr<CosmosClient> makeClient(const QString &endpoint) const;
     void notify() { Q_EMIT changed(); }
 
-    static TokenInfo unknownToken(const QString &denom);
     static QString kIdentity(const QString &address);
     static QString kAttestIndex(const QString &address);
     static QString kAttestPage(const QString &address, const QString &hash);

@@ -18,17 +18,6 @@ namespace {
 const QString kNative = QStringLiteral("qelm");
 const QString kQelt = QStringLiteral("Qelt");
 
-// A token denomination whose metadata is not known: named after its last path segment,
-// with 0 decimals and nothing held, so that nothing can be sent of it.
-TokenInfo placeholderToken(const QString &denom)
-{
-    TokenInfo token;
-    token.denom = denom;
-    token.name = denom;
-    token.symbol = denom.mid(denom.lastIndexOf(QLatin1Char('/')) + 1).toUpper();
-    return token;
-}
-
 } // namespace
 
 SendScreenModel::SendScreenModel(QObject *parent) : QObject(parent) {}
@@ -153,7 +142,8 @@ std::optional<TokenInfo> SendScreenModel::token() const
         if (const std::optional<TokenInfo> known = m_controller->tokenFor(m_denom))
             return known->withBalance(0);
     }
-    return placeholderToken(m_denom);
+    // Unknown to the chain: nothing held, so nothing can be sent of it.
+    return TokenInfo::unknown(m_denom);
 }
 
 QString SendScreenModel::symbol() const
