@@ -655,6 +655,16 @@ QCoro::Task<QString> WalletController::submit(QList<EncodedMsg> messages, StageC
     throw ChainException(result.log);
 }
 
+QString stageText(SendStage stage)
+{
+    switch (stage) {
+    case SendStage::signing: return QStringLiteral("Signing on this device…");
+    case SendStage::broadcasting: return QStringLiteral("Broadcasting…");
+    case SendStage::confirming: break;
+    }
+    return QStringLiteral("Waiting for the next block…");
+}
+
 // ---- transfers -------------------------------------------------------------------------
 
 QCoro::Task<QString> WalletController::send(BigInt amount, QString denom, QString memo,

@@ -72,6 +72,8 @@ enum class WalletStatus { loading, empty, ready };
 // Progress of a submission, reported in this order.
 enum class SendStage { signing, broadcasting, confirming };
 using StageCallback = std::function<void(SendStage)>;
+// What a screen shows on its action button while a submission is at `stage`.
+QString stageText(SendStage stage);
 
 // The text a screen shows for a failure. `endpoint` names the node in network failures.
 QString describeError(std::exception_ptr error, const QString &endpoint);

@@ -43,16 +43,6 @@ void SendScreenModel::componentComplete()
     attach(scope.controller, &scope.toasts, scope.services.clipboard);
 }
 
-QString SendScreenModel::stageText(SendStage stage)
-{
-    switch (stage) {
-    case SendStage::signing: return QStringLiteral("Signing on this device…");
-    case SendStage::broadcasting: return QStringLiteral("Broadcasting…");
-    case SendStage::confirming: break;
-    }
-    return QStringLiteral("Waiting for the next block…");
-}
-
 QString SendScreenModel::filterAmount(const QString &text, int decimals)
 {
     const QString pattern = decimals > 0
@@ -411,7 +401,7 @@ void SendScreenModel::setStage(std::optional<SendStage> stage)
 
 QString SendScreenModel::stageText() const
 {
-    return m_stage ? stageText(*m_stage) : QString();
+    return m_stage ? qelt::stageText(*m_stage) : QString();
 }
 
 QCoro::Task<> SendScreenModel::sendTask(Reviewed reviewed)

@@ -76,7 +76,6 @@ public:
     void classBegin() override {}
     void componentComplete() override;
 
-    static QString stageText(SendStage stage);
     // The amount field's filter: the part of `text` that matches, from its start,
     // "^\d*\.?\d{0,decimals}" ("^\d*" with 0 decimals).
     static QString filterAmount(const QString &text, int decimals);

@@ -399,9 +399,9 @@ TEST_F(SendRulesTest, SummaryAndReviewData)
 
 TEST(SendStageText, OneTextPerStage)
 {
-    EXPECT_EQ(SendScreenModel::stageText(SendStage::signing), "Signing on this device…");
-    EXPECT_EQ(SendScreenModel::stageText(SendStage::broadcasting), "Broadcasting…");
-    EXPECT_EQ(SendScreenModel::stageText(SendStage::confirming), "Waiting for the next block…");
+    EXPECT_EQ(stageText(SendStage::signing), "Signing on this device…");
+    EXPECT_EQ(stageText(SendStage::broadcasting), "Broadcasting…");
+    EXPECT_EQ(stageText(SendStage::confirming), "Waiting for the next block…");
 }
 
 } // namespace
