@@ -71,7 +71,28 @@ enum class WalletStatus { loading, empty, ready };
 
 // Progress of a submission, reported in this order.
 enum class SendStage { signing, broadcasting, confirming };
-using StageCallback = std::function<void(SendStage)>;
+// The stage callback of a submission, tied to the object that asked for it: once that
+// object is gone the callback is dropped, so a screen closed while its transaction is
+// still on the way is never called back. An empty callback reports nothing.
+class StageCallback {
+public:
+    StageCallback() = default;
+    template <typename F>
+    StageCallback(const QObject *context, F &&fn)
+        : m_context(context), m_fn(std::forward<F>(fn)), m_bound(context != nullptr) {}
+
+    explicit operator bool() const { return bool(m_fn) && (!m_bound || !m_context.isNull()); }
+    void operator()(SendStage stage) const
+    {
+        if (*this)
+            m_fn(stage);
+    }
+
+private:
+    QPointer<const QObject> m_context;
+    std::function<void(SendStage)> m_fn;
+    bool m_bound = false;
+};
 // What a screen shows on its action button while a submission is at `stage`.
 QString stageText(SendStage stage);
 

@@ -414,10 +414,7 @@ QCoro::Task<> SendScreenModel::sendTask(Reviewed reviewed)
     try {
         hash = co_await controller->send(
             reviewed.value, m_denom, reviewed.memo,
-            [self](SendStage stage) {
-                if (self)
-                    self->setStage(stage);
-            },
+            StageCallback(this, [this](SendStage stage) { setStage(stage); }),
             reviewed.recipient);
     } catch (...) {
         failure = describeError(std::current_exception(),
