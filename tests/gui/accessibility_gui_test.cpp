@@ -125,6 +125,30 @@ QSet<QQuickItem *> tabRound(AppWindow &w)
     return seen;
 }
 
+// What readers get for the item called `objectName`: role, name and description.
+struct Spoken {
+    QAccessible::Role role = QAccessible::NoRole;
+    QString name;
+    QString description;
+};
+Spoken spokenAs(QAccessibleInterface *iface, const QString &objectName)
+{
+    if (!iface || !iface->isValid())
+        return {};
+    if (iface->object() && iface->object()->objectName() == objectName)
+        return {iface->role(), iface->text(QAccessible::Name), iface->text(QAccessible::Description)};
+    for (int i = 0; i < iface->childCount(); ++i) {
+        const Spoken found = spokenAs(iface->child(i), objectName);
+        if (found.role != QAccessible::NoRole)
+            return found;
+    }
+    return {};
+}
+Spoken spokenAs(AppWindow &w, const QString &objectName)
+{
+    return spokenAs(QAccessible::queryAccessibleInterface(&w.view()), objectName);
+}
+
 // Everything wrong with what readers and keyboard users get on the shown screen.
 QStringList audit(AppWindow &w)
 {
@@ -208,12 +232,26 @@ TEST_F(AccessibilityGuiTest, HomeSendAndReceiveNameEveryTarget)
     w->app().navigation().push(QStringLiteral("SendScreen"), {{QStringLiteral("denom"), QStringLiteral("qelm")}});
     ASSERT_TRUE(w->waitFor(QStringLiteral("sendScreen")));
     expectClean(*w, "send");
+    // Errors are read with their field.
+    w->click(QStringLiteral("recipientField"));
+    w->typeText(QStringLiteral("cosmos1nope"));
+    const Spoken recipient = spokenAs(*w, QStringLiteral("recipientField"));
+    EXPECT_EQ(recipient.role, QAccessible::EditableText);
+    EXPECT_EQ(recipient.name, "Recipient");
+    EXPECT_EQ(recipient.description, "Not a valid Qelt address (cosmos1…)");
+    EXPECT_EQ(spokenAs(*w, QStringLiteral("amountField")).description, "Available 999,998.25 Qelt");
     w->app().navigation().pop();
     ASSERT_TRUE(w->waitUntil([&] { return w->depth() == 1; }));
 
     w->app().navigation().push(QStringLiteral("ReceiveScreen"));
     ASSERT_TRUE(w->waitFor(QStringLiteral("receiveScreen")));
     expectClean(*w, "receive");
+    // The toast that confirms a copy is an alert with its text.
+    w->click(QStringLiteral("copyAddressButton"));
+    ASSERT_TRUE(w->waitFor(QStringLiteral("toastText")));
+    const Spoken toast = spokenAs(*w, QStringLiteral("toastText"));
+    EXPECT_EQ(toast.role, QAccessible::AlertMessage);
+    EXPECT_EQ(toast.name, "Address copied");
 }
 
 TEST_F(AccessibilityGuiTest, AuditCatchesNamelessAndUnreachableTargets)

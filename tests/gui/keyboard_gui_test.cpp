@@ -323,7 +323,10 @@ TEST_F(FocusRingTest, ShowsOnEveryKindOfElementForKeyboardFocusOnly)
                "\n Column { x: 24; y: 24; spacing: 14\n" + QString::fromUtf8(elements).arg(QString::fromLatin1(surface)).toUtf8() + "} }\n";
     };
     ASSERT_TRUE(load("Row { anchors.fill: parent; spacing: 20\n" + column("dark", "Theme.surface") +
-                     column("red", "Theme.accentDark") + "}"));
+                     column("red", "Theme.accentDark") + "}\n"
+                     "property alias dialog: dialog\n"
+                     "AppDialog { id: dialog; objectName: \"sampleDialog\"; title: \"Remove this wallet?\"\n"
+                     "            standardButtons: Dialog.Ok | Dialog.Cancel }"));
     window->settle();
 
     // Keyboard use switches the rings on.
@@ -388,6 +391,20 @@ TEST_F(FocusRingTest, ShowsOnEveryKindOfElementForKeyboardFocusOnly)
     ASSERT_TRUE(next);
     EXPECT_NE(next, filled);
     EXPECT_TRUE(ringShown(next)) << next->objectName().toStdString();
+
+    // A dialog's buttons take the focus with a ring too, and Escape closes it.
+    QObject *dialog = page->property("dialog").value<QObject *>();
+    ASSERT_TRUE(dialog);
+    QMetaObject::invokeMethod(dialog, "open");
+    ASSERT_TRUE(window->waitUntil([&] { return dialog->property("opened").toBool(); }));
+    press(*window, Qt::Key_Tab);
+    QQuickItem *button = window->view().activeFocusItem();
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(button->inherits("QQuickAbstractButton")) << button->metaObject()->className();
+    EXPECT_TRUE(ringShown(button));
+    window->screenshot(QStringLiteral("focus-ring-dialog"));
+    press(*window, Qt::Key_Escape);
+    EXPECT_TRUE(window->waitUntil([&] { return !dialog->property("visible").toBool(); }));
 }
 
 } // namespace
