@@ -9,7 +9,9 @@
 #include "support/test_paths.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -130,6 +132,7 @@ TEST_F(KeysOnlyTest, ImportsTheDemoPhraseThenSendsQelt)
     path.clear();
     ASSERT_TRUE(tabTo(w, QStringLiteral("sendTile"), &path)) << path.join(", ").toStdString();
     EXPECT_TRUE(ringShown(w.find(QStringLiteral("sendTile"))));
+    w.screenshot(QStringLiteral("keys-home-send-focus"));
     press(w, Qt::Key_Return);
     ASSERT_TRUE(w.waitFor(QStringLiteral("sendScreen")));
     EXPECT_EQ(focusName(w), "recipientField");
@@ -171,6 +174,45 @@ TEST_F(KeysOnlyTest, ImportsTheDemoPhraseThenSendsQelt)
     EXPECT_EQ(focusName(w), "doneButton");
     press(w, Qt::Key_Return);
     ASSERT_TRUE(w.waitUntil([&] { return w.depth() == 1; }));
+}
+
+TEST_F(KeysOnlyTest, CreatesAWalletRevealingAndConfirmingThePhrase)
+{
+    AppWindow w(services(), QStringList{QStringLiteral("--endpoint"), devnet.url()});
+    ASSERT_TRUE(w.waitFor(QStringLiteral("createWalletButton"), 20000));
+    ASSERT_TRUE(tabTo(w, QStringLiteral("createWalletButton")));
+    press(w, Qt::Key_Return);
+    ASSERT_TRUE(w.waitFor(QStringLiteral("backupScreen")));
+
+    // The hidden words are a button: Tab reaches them and Space reveals them.
+    QQuickItem *revealArea = w.find(QStringLiteral("revealArea"));
+    ASSERT_TRUE(revealArea);
+    QStringList path;
+    bool onWords = false;
+    for (int i = 0; i < 10 && !onWords; ++i) {
+        press(w, Qt::Key_Tab);
+        path.append(focusName(w));
+        onWords = w.view().activeFocusItem() == revealArea->parentItem();
+    }
+    ASSERT_TRUE(onWords) << path.join(", ").toStdString();
+    EXPECT_TRUE(ringShown(revealArea->parentItem()));
+    w.screenshot(QStringLiteral("keys-backup-reveal-focus"));
+    press(w, Qt::Key_Space);
+    ASSERT_TRUE(w.waitUntil([&] { return w.find(QStringLiteral("revealPill")) == nullptr; }));
+
+    // Then the copy button, the check box (Space ticks it) and the button that opens
+    // the wallet (Enter).
+    press(w, Qt::Key_Tab);
+    EXPECT_EQ(focusName(w), "copyPhraseButton");
+    press(w, Qt::Key_Tab);
+    EXPECT_EQ(focusName(w), "confirmCheck");
+    press(w, Qt::Key_Space);
+    EXPECT_TRUE(property(w, QStringLiteral("confirmCheck"), "checked").toBool());
+    press(w, Qt::Key_Tab);
+    EXPECT_EQ(focusName(w), "openWalletButton");
+    w.screenshot(QStringLiteral("keys-backup-open-focus"));
+    press(w, Qt::Key_Return);
+    ASSERT_TRUE(w.waitUntil([&] { return w.rootShown() == "home" && w.depth() == 1; }, 20000));
 }
 
 class KeyboardDemoTest : public KeyboardGuiTest {
@@ -223,6 +265,12 @@ TEST_F(KeyboardDemoTest, EscapeClosesTheTopSheetThenGoesBack)
     press(*w, Qt::Key_Return);
     ASSERT_TRUE(sheetOpen(*w, QStringLiteral("sendScreen"), "confirmSheet"));
     EXPECT_EQ(focusName(*w), "confirmSendButton");
+    // Enter held down from the memo repeats: the repeat does not confirm.
+    QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+    QCoreApplication::sendEvent(&w->view(), &held);
+    QTest::qWait(50);
+    EXPECT_TRUE(sheet(*w, QStringLiteral("sendScreen"), "confirmSheet")->property("visible").toBool());
+    EXPECT_TRUE(enabled(*w, QStringLiteral("memoField"))) << "nothing is being sent";
     press(*w, Qt::Key_Escape);
     ASSERT_TRUE(sheetClosed(*w, QStringLiteral("sendScreen"), "confirmSheet"));
     EXPECT_EQ(focusName(*w), "reviewButton");
