@@ -13,8 +13,6 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QTest>
 
@@ -314,15 +312,7 @@ protected:
 
     QQuickItem *load(const QByteArray &body)
     {
-        QQmlComponent component(window->view().engine());
-        component.setData("import QtQuick\nimport QtQuick.Controls.Basic\nimport Qelt\nRectangle {\n"
-                          "    anchors.fill: parent\n    color: Theme.background\n    z: 100\n" +
-                              body + "\n}\n",
-                          QUrl(QStringLiteral("qrc:/qt/qml/Qelt/FocusRingSample.qml")));
-        page.reset(qobject_cast<QQuickItem *>(component.create()));
-        EXPECT_TRUE(page) << component.errorString().toStdString();
-        if (page)
-            page->setParentItem(window->view().contentItem());
+        page = loadPage(*window, body);
         return page.get();
     }
 
