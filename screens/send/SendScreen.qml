@@ -107,7 +107,7 @@ ScreenPage {
                     onTextEdited: model.recipient = recipientField.text
                     onAccepted: amountField.forceActiveFocus()
                     Accessible.name: "Recipient"
-                    Accessible.description: model.toError
+                    Accessible.description: model.toError !== "" ? model.toError : recipientField.placeholderText
 
                     Icon {
                         x: 16
@@ -312,6 +312,7 @@ ScreenPage {
                     // The last field: Enter goes on to the review.
                     onAccepted: if (model.canReview) screen.review()
                     Accessible.name: "Memo (optional)"
+                    Accessible.description: memoField.placeholderText
                 }
                 Item { width: 1; height: 22 }
 

@@ -298,6 +298,32 @@ TEST_F(KeyboardDemoTest, EscapeClosesTheTopSheetThenGoesBack)
     EXPECT_EQ(w->depth(), 1);
 }
 
+TEST_F(KeyboardDemoTest, TabScrollsTheFocusedItemIntoView)
+{
+    // A short window: the assets and the activity are below the fold.
+    auto w = openDemo(devnet.url(), QSize(460, 560));
+    QQuickItem *scroller = w->find(QStringLiteral("homeScroller"));
+    ASSERT_TRUE(scroller);
+    ASSERT_EQ(scroller->property("contentY").toReal(), 0);
+    QStringList path;
+    ASSERT_TRUE(tabTo(*w, QStringLiteral("assetRow_OLDT"), &path)) << path.join(", ").toStdString();
+    QQuickItem *row = w->find(QStringLiteral("assetRow_OLDT"));
+    ASSERT_TRUE(w->waitUntil([&] {
+        const QRectF seen = scroller->mapRectToScene(QRectF(0, 0, scroller->width(), scroller->height()));
+        return seen.contains(row->mapRectToScene(QRectF(0, 0, row->width(), row->height())));
+    })) << "row at " << row->mapToScene(QPointF(0, 0)).y();
+    EXPECT_GT(scroller->property("contentY").toReal(), 0);
+    w->screenshot(QStringLiteral("keys-home-scrolled-to-focus"));
+
+    // Shift+Tab back to the Send tile scrolls back up.
+    ASSERT_TRUE(w->waitUntil([&] {
+        press(*w, Qt::Key_Backtab);
+        return focusName(*w) == "sendTile";
+    }));
+    QQuickItem *tile = w->find(QStringLiteral("sendTile"));
+    EXPECT_GE(tile->mapToScene(QPointF(0, 0)).y(), scroller->mapToScene(QPointF(0, 0)).y());
+}
+
 // The focus ring on every kind of shared element, on the dark background, on a surface
 // and on the dark red of the accent gradients: pictured side by side in one sheet and
 // checked pixel by pixel.
