@@ -3,6 +3,8 @@
 #include "support/test_paths.h"
 
 #include <QColor>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -46,6 +48,20 @@ QQuickItem *findItem(QQuickItem *item, const QString &name, bool visibleOnly)
 QQuickItem *findAnyItem(QQuickItem *root, const QString &objectName)
 {
     return findItem(root, objectName, false);
+}
+
+std::unique_ptr<QQuickItem> loadPage(AppWindow &window, const QByteArray &body)
+{
+    QQmlComponent component(window.view().engine());
+    component.setData("import QtQuick\nimport QtQuick.Controls.Basic\nimport Qelt\nRectangle {\n"
+                      "    anchors.fill: parent\n    color: Theme.background\n    z: 100\n" +
+                          body + "\n}\n",
+                      QUrl(QStringLiteral("qrc:/qt/qml/Qelt/SamplePage.qml")));
+    std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem *>(component.create()));
+    EXPECT_TRUE(page) << component.errorString().toStdString();
+    if (page)
+        page->setParentItem(window.view().contentItem());
+    return page;
 }
 
 AppWindow::AppWindow(const PlatformServices &services, const QStringList &arguments, QSize size)
