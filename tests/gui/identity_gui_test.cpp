@@ -20,6 +20,7 @@
 
 #include <ZXing/ReadBarcode.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QQuickItem>
@@ -93,7 +94,9 @@ protected:
     std::unique_ptr<AppWindow> openAuthority()
     {
         authorityStore.set(QStringLiteral("qelt.mnemonic"), authorityAccount().phrase);
-        auto w = std::make_unique<AppWindow>(services(&authorityStore),
+        PlatformServices s = services(&authorityStore);
+        s.filePicker = &picker;
+        auto w = std::make_unique<AppWindow>(s,
                                              QStringList{QStringLiteral("--endpoint"), devnet.url()}, kWide);
         EXPECT_TRUE(w->waitFor(QStringLiteral("home"), 20000));
         EXPECT_TRUE(w->waitUntil([&] { return w->app().controller().isIdentityAdmin(); }, 20000));
@@ -140,7 +143,29 @@ protected:
 
     TestDevnet devnet;
     MemorySecureStore authorityStore;
+    FakeFilePicker picker;
 };
+
+// A picture file of the QR code of `text`, as a phone would take it: dark modules on white.
+QByteArray qrPicture(const QString &text, const char *format)
+{
+    QrCodeItem item;
+    item.setSize(QSizeF(420, 420));
+    item.setSquareModules(true);
+    item.setText(text);
+    QImage picture(600, 500, QImage::Format_RGB32);
+    picture.fill(QColor(0xd8, 0xd4, 0xcc));
+    {
+        QPainter painter(&picture);
+        painter.translate(90, 40);
+        item.paint(&painter);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format);
+    return bytes;
+}
 
 TEST_F(IdentityGuiTest, RegisterShowTheCodeAndTheAuthorityVerifiesIt)
 {
@@ -364,6 +389,7 @@ TEST_F(IdentityGuiTest, TheAuthorityAddsAndRemovesAVerifier)
     a->click(QStringLiteral("continueAddButton"));
     ASSERT_TRUE(a->waitUntil([&] { return toast(*a).startsWith("That account's ID is revoked"); }));
     EXPECT_FALSE(sheet(*a, "verifierConfirmSheet")->property("visible").toBool());
+    ASSERT_TRUE(waitClosed(*a, "addVerifierSheet"));
 
     // Carol is registered: adding her also verifies her, two messages.
     a->click(QStringLiteral("addVerifierButton"));
@@ -396,6 +422,41 @@ TEST_F(IdentityGuiTest, TheAuthorityAddsAndRemovesAVerifier)
     a->click(QStringLiteral("verifierConfirmButton"));
     ASSERT_TRUE(a->waitFor(QStringLiteral("noVerifiers"), 30000));
     EXPECT_EQ(toast(*a), "Arima office is no longer a verifier.");
+}
+
+TEST_F(IdentityGuiTest, TheCodeIsReadFromAPictureOfTheQr)
+{
+    auto a = openAuthority();
+    a->click(QStringLiteral("menu_verifyPerson"));
+    ASSERT_TRUE(a->waitFor(QStringLiteral("verifyPersonScreen")));
+    EXPECT_TRUE(a->find(QStringLiteral("pickPictureButton")));
+    a->screenshot(QStringLiteral("verify-person-with-picture"));
+
+    const QByteArray photo = qrPicture(VerificationCode::encode("did:norvale:" + carol, kCarolDetails), "JPG");
+    picker.nextOpen.enqueue(PickedFile{QStringLiteral("id.jpg"), photo});
+    picker.nextOpen.enqueue(PickedFile{QStringLiteral("wall.png"), qrPicture(QString(), "PNG")});
+    picker.nextOpen.enqueue(PickedFile{QStringLiteral("broken.png"), photo.left(40)});
+
+    a->click(QStringLiteral("pickPictureButton"));
+    ASSERT_TRUE(a->waitFor(QStringLiteral("checkSection")));
+    ASSERT_EQ(picker.openCalls.size(), 1);
+    EXPECT_EQ(picker.openCalls[0].extensions, (QStringList{"png", "jpg", "jpeg"}));
+    EXPECT_EQ(rowValue(*a, QStringLiteral("codeName")), "CAROL BAPTISTE");
+    EXPECT_TRUE(a->find(QStringLiteral("seenTick")));
+
+    a->click(QStringLiteral("pickPictureButton"));
+    ASSERT_TRUE(a->waitFor(QStringLiteral("verifyError")));
+    EXPECT_EQ(property(*a, QStringLiteral("verifyError"), "text").toString(), "No QR code found in this picture.");
+    EXPECT_EQ(a->find(QStringLiteral("checkSection")), nullptr);
+    a->click(QStringLiteral("pickPictureButton"));
+    ASSERT_TRUE(a->waitUntil([&] {
+        QQuickItem *error = a->find(QStringLiteral("verifyError"));
+        return error && error->property("text").toString() == "This picture cannot be read.";
+    }));
+    // A cancelled dialog changes nothing.
+    a->click(QStringLiteral("pickPictureButton"));
+    QTest::qWait(200);
+    EXPECT_EQ(property(*a, QStringLiteral("verifyError"), "text").toString(), "This picture cannot be read.");
 }
 
 class RevokedIdentityGuiTest : public IdentityGuiTest {
