@@ -121,11 +121,6 @@ bool RegisterScreenModel::canReview() const
         && !busy() && covered;
 }
 
-QString RegisterScreenModel::stageText() const
-{
-    return m_stage ? qelt::stageText(*m_stage) : QString();
-}
-
 QVariant RegisterScreenModel::review()
 {
     if (!canReview())
@@ -150,10 +145,8 @@ void RegisterScreenModel::confirm()
 
 void RegisterScreenModel::setStage(std::optional<SendStage> stage)
 {
-    if (stage == m_stage)
-        return;
-    m_stage = stage;
-    Q_EMIT changed();
+    if (m_stage.moveTo(stage))
+        Q_EMIT changed();
 }
 
 QCoro::Task<> RegisterScreenModel::registerTask(BigInt fee)

@@ -72,8 +72,8 @@ public:
     bool balanceShort() const;
     bool feeNoteShown() const { return fee() > 0; }
     bool canReview() const;
-    bool busy() const { return m_stage.has_value(); }
-    QString stageText() const;
+    bool busy() const { return m_stage.busy(); }
+    QString stageText() const { return m_stage.text(); }
 
     // What the confirmation sheet shows, with the fee read now and kept for confirm():
     // {rows: [{label, value}], feeRows}. Null when "Review" is not enabled.
@@ -97,7 +97,7 @@ private:
     QString m_phone;
     QString m_nationalId;
     std::optional<BigInt> m_reviewedFee;
-    std::optional<SendStage> m_stage;
+    ScreenStage m_stage;
 };
 
 } // namespace qelt

@@ -180,9 +180,8 @@ ScreenPage {
                 stageText: verifiers.stageText
                 onClicked: addSheet.start()
                 contentItem: Item {
-                    implicitWidth: addLabel.implicitWidth
+                    implicitWidth: children[0].implicitWidth
                     ButtonLabel {
-                        id: addLabel
                         anchors.centerIn: parent
                         visible: !addButton.running
                         glyph: Icons.personAdd

@@ -60,11 +60,6 @@ QString VerifiersModel::subtitle(const Verifier &verifier)
     return QStringLiteral("%1 · since block %2").arg(address).arg(verifier.addedHeight);
 }
 
-QString VerifiersModel::stageText() const
-{
-    return m_stage ? qelt::stageText(*m_stage) : QString();
-}
-
 QString VerifiersModel::endpoint() const
 {
     return m_controller ? m_controller->endpoint() : QString();
@@ -211,10 +206,8 @@ void VerifiersModel::cancel()
 
 void VerifiersModel::setStage(std::optional<SendStage> stage)
 {
-    if (stage == m_stage)
-        return;
-    m_stage = stage;
-    Q_EMIT changed();
+    if (m_stage.moveTo(stage))
+        Q_EMIT changed();
 }
 
 QCoro::Task<> VerifiersModel::runTask(Pending pending)

@@ -54,8 +54,8 @@ public:
     bool empty() const { return m_loaded && m_rows.isEmpty(); }
     bool reloading() const { return m_reloading; }
     const QString &error() const { return m_error; }
-    bool busy() const { return m_stage.has_value(); }
-    QString stageText() const;
+    bool busy() const { return m_stage.busy(); }
+    QString stageText() const { return m_stage.text(); }
     const QList<Verifier> &rows() const { return m_rows; }
 
     // Reads the list again (first show and every pull).
@@ -101,7 +101,7 @@ private:
     bool m_loaded = false;
     bool m_reloading = false;
     QString m_error;
-    std::optional<SendStage> m_stage;
+    ScreenStage m_stage;
     std::optional<Pending> m_pending;
     bool m_lookingUp = false;
 };

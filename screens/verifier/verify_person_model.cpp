@@ -103,49 +103,33 @@ QString VerifyPersonModel::check() const
     return QString();
 }
 
-QString VerifyPersonModel::noticeText() const
+VerifyPersonModel::Notice VerifyPersonModel::noticeFor(VerifyCheck check)
+{
+    switch (check) {
+    case VerifyCheck::ready:
+        return {QStringLiteral("These details match the fingerprint this account registered on the network."),
+                QStringLiteral("verified"), kGreen};
+    case VerifyCheck::mismatch:
+        return {QStringLiteral("These details do NOT match what this account registered. Do not verify. Ask the "
+                               "person to register again from their wallet, then show you the new code."),
+                QStringLiteral("badShield"), kRed};
+    case VerifyCheck::notRegistered:
+        return {QStringLiteral("This account has not registered its details yet. It must register from its "
+                               "Digital ID first."),
+                QStringLiteral("info"), kAmber};
+    case VerifyCheck::alreadyVerified:
+        return {QStringLiteral("This account is already Verified."), QStringLiteral("verified"), kGreen};
+    case VerifyCheck::revoked:
+        return {QStringLiteral("This ID was revoked by the admin. Only the admin can restore it."),
+                QStringLiteral("block"), kRed};
+    }
+    return {};
+}
+
+VerifyPersonModel::Notice VerifyPersonModel::notice() const
 {
     const auto result = verifyCheck();
-    if (!result)
-        return QString();
-    switch (*result) {
-    case VerifyCheck::ready:
-        return QStringLiteral("These details match the fingerprint this account registered on the network.");
-    case VerifyCheck::mismatch:
-        return QStringLiteral("These details do NOT match what this account registered. Do not verify. Ask the "
-                              "person to register again from their wallet, then show you the new code.");
-    case VerifyCheck::notRegistered:
-        return QStringLiteral("This account has not registered its details yet. It must register from its "
-                              "Digital ID first.");
-    case VerifyCheck::alreadyVerified: return QStringLiteral("This account is already Verified.");
-    case VerifyCheck::revoked:
-        return QStringLiteral("This ID was revoked by the admin. Only the admin can restore it.");
-    }
-    return QString();
-}
-
-QString VerifyPersonModel::noticeIcon() const
-{
-    switch (verifyCheck().value_or(VerifyCheck::ready)) {
-    case VerifyCheck::ready:
-    case VerifyCheck::alreadyVerified: return QStringLiteral("verified");
-    case VerifyCheck::mismatch: return QStringLiteral("badShield");
-    case VerifyCheck::notRegistered: return QStringLiteral("info");
-    case VerifyCheck::revoked: return QStringLiteral("block");
-    }
-    return QString();
-}
-
-QColor VerifyPersonModel::noticeColor() const
-{
-    switch (verifyCheck().value_or(VerifyCheck::ready)) {
-    case VerifyCheck::ready:
-    case VerifyCheck::alreadyVerified: return kGreen;
-    case VerifyCheck::notRegistered: return kAmber;
-    case VerifyCheck::mismatch:
-    case VerifyCheck::revoked: return kRed;
-    }
-    return kGreen;
+    return result ? noticeFor(*result) : Notice{};
 }
 
 void VerifyPersonModel::setTicked(bool ticked)
@@ -159,11 +143,6 @@ void VerifyPersonModel::setTicked(bool ticked)
 bool VerifyPersonModel::canMark() const
 {
     return verifyCheck() == VerifyCheck::ready && m_ticked && !busy() && !m_loading;
-}
-
-QString VerifyPersonModel::stageText() const
-{
-    return m_stage ? qelt::stageText(*m_stage) : QString();
 }
 
 bool VerifyPersonModel::canPickPicture() const
@@ -309,10 +288,8 @@ void VerifyPersonModel::confirm()
 
 void VerifyPersonModel::setStage(std::optional<SendStage> stage)
 {
-    if (stage == m_stage)
-        return;
-    m_stage = stage;
-    Q_EMIT changed();
+    if (m_stage.moveTo(stage))
+        Q_EMIT changed();
 }
 
 QCoro::Task<> VerifyPersonModel::verifyTask()

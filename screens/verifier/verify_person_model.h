@@ -71,14 +71,22 @@ public:
     QString levelNow() const;
     std::optional<VerifyCheck> verifyCheck() const;
     QString check() const;
-    QString noticeText() const;
-    QString noticeIcon() const;
-    QColor noticeColor() const;
+    // The notice shown for a result: its text, the glyph name in Icons and the colour.
+    struct Notice {
+        QString text;
+        QString icon;
+        QColor color;
+    };
+    static Notice noticeFor(VerifyCheck check);
+    Notice notice() const;
+    QString noticeText() const { return notice().text; }
+    QString noticeIcon() const { return notice().icon; }
+    QColor noticeColor() const { return notice().color; }
     bool ticked() const { return m_ticked; }
     void setTicked(bool ticked);
     bool canMark() const;
-    bool busy() const { return m_stage.has_value(); }
-    QString stageText() const;
+    bool busy() const { return m_stage.busy(); }
+    QString stageText() const { return m_stage.text(); }
     bool canPickPicture() const;
 
     // Reads the clipboard: text there becomes the code, trimmed, and is loaded.
@@ -111,7 +119,7 @@ private:
     bool m_loading = false;
     QString m_error;
     bool m_ticked = false;
-    std::optional<SendStage> m_stage;
+    ScreenStage m_stage;
     // Counts loads, so that an answer to an older one is dropped.
     int m_loadSerial = 0;
 };

@@ -112,31 +112,7 @@ protected:
         w.typeText(text);
     }
 
-    static QString rowValue(AppWindow &w, const QString &name) { return property(w, name, "value").toString(); }
     static QString toast(AppWindow &w) { return w.app().toasts().message(); }
-
-    // A bottom sheet of the window, found by its objectName, once fully risen.
-    static QObject *sheet(AppWindow &w, const char *name)
-    {
-        return w.view().contentItem()->findChild<QObject *>(QString::fromLatin1(name));
-    }
-    static bool waitOpened(AppWindow &w, const char *name)
-    {
-        return w.waitUntil([&] {
-            QObject *s = sheet(w, name);
-            if (!s || !s->property("opened").toBool())
-                return false;
-            const qreal bottom = s->property("y").toReal() + s->property("height").toReal();
-            return std::abs(bottom - w.view().height()) < 1.0;
-        });
-    }
-    static bool waitClosed(AppWindow &w, const char *name)
-    {
-        return w.waitUntil([&] {
-            QObject *s = sheet(w, name);
-            return s && !s->property("visible").toBool();
-        });
-    }
 
     static inline const QString carol = testKey(QStringLiteral("carol")).address();
     static inline const QString dave = testKey(QStringLiteral("dave")).address();
@@ -233,6 +209,7 @@ TEST_F(IdentityGuiTest, RegisterShowTheCodeAndTheAuthorityVerifiesIt)
     });
     w->click(QStringLiteral("confirmRegisterButton"));
     ASSERT_TRUE(w->waitUntil([&] { return shown.contains("Waiting for the next block…"); }, 20000));
+    EXPECT_TRUE(waitClosed(*w, "registerConfirmSheet"));
     w->screenshot(QStringLiteral("register-busy"));
     ASSERT_TRUE(w->waitUntil([&] { return w->find(QStringLiteral("registerScreen")) == nullptr; }, 30000));
     EXPECT_EQ(shown, (QStringList{"Signing on this device…", "Broadcasting…", "Waiting for the next block…"}));
