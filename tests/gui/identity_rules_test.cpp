@@ -18,6 +18,7 @@
 #include "wallet/wallet_controller.h"
 
 #include <QAbstractItemModelTester>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -302,6 +303,33 @@ TEST_F(VerifyChecksTest, CodesAreCheckedInOrder)
     EXPECT_EQ(model.phone(), "+18685550100");
     EXPECT_EQ(model.nationalId(), "AB1234567");
     EXPECT_EQ(model.levelNow(), "Registered");
+}
+
+TEST_F(VerifyChecksTest, VerifiedByNamesTheAdminOrTheVerifierOnceLookedUp)
+{
+    IdentityScreenModel screen;
+    screen.attach({&controller, &service});
+    IdentityParams p = params(1000);
+    p.authority = verified;
+    State::setIdentityParams(controller, p);
+    IdentityInfo info = identity(IdentityLevel::verified, details.hash());
+    info.verifiedBy = verified;
+    State::setIdentity(controller, info);
+    EXPECT_EQ(screen.verifiedByValue(), "The norvale admin");
+    EXPECT_EQ(screen.verifiedByCopy(), "");
+
+    // A verifier: the short address until its record names it.
+    info.verifiedBy = registered;
+    State::setIdentity(controller, info);
+    EXPECT_EQ(screen.verifiedByValue(), registered.left(12) + "…" + registered.right(6));
+    EXPECT_EQ(screen.verifiedByCopy(), registered);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.verifiedByValue() == "Arima office"; }, 10000));
+
+    // No verifier record: the short address stays.
+    info.verifiedBy = direct;
+    State::setIdentity(controller, info);
+    QTest::qWait(300);
+    EXPECT_EQ(screen.verifiedByValue(), direct.left(12) + "…" + direct.right(6));
 }
 
 TEST_F(VerifyChecksTest, VerifiersAreListedByNameWithTheirRules)
