@@ -299,6 +299,21 @@ TEST_F(IdentityGuiTest, RegisterShowTheCodeAndTheAuthorityVerifiesIt)
     w->screenshot(QStringLiteral("home-verified"));
 }
 
+TEST_F(IdentityGuiTest, TheSendScreensRegisterOfferOpensTheRegisterScreen)
+{
+    auto w = openDemo(devnet.url());
+    w->app().navigation().push(QStringLiteral("SendScreen"));
+    ASSERT_TRUE(w->waitFor(QStringLiteral("sendScreen")));
+    w->click(QStringLiteral("amountField"));
+    w->typeText(QStringLiteral("2000"));
+    ASSERT_TRUE(enabled(*w, QStringLiteral("registerOfferButton")));
+    w->click(QStringLiteral("registerOfferButton"));
+    ASSERT_TRUE(w->waitFor(QStringLiteral("registerScreen")));
+    EXPECT_EQ(text(*w, QStringLiteral("appBarTitle")), "Register");
+    w->click(QStringLiteral("backButton"));
+    EXPECT_TRUE(w->waitFor(QStringLiteral("sendScreen")));
+}
+
 TEST_F(IdentityGuiTest, CodesThatDoNotMatchAreNotOfferedForVerification)
 {
     auto a = openAuthority();
