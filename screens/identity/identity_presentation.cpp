@@ -27,6 +27,11 @@ QString qeltText(const BigInt &amount)
     return formatAmount(amount) + QStringLiteral(" Qelt");
 }
 
+QString describeFailure(std::exception_ptr error, const WalletController *controller)
+{
+    return describeError(error, controller ? controller->endpoint() : QString());
+}
+
 QVariantMap infoRow(const QString &label, const QString &value, bool bold)
 {
     return {{QStringLiteral("label"), label}, {QStringLiteral("value"), value}, {QStringLiteral("bold"), bold}};

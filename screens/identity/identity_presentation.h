@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <exception>
+
 namespace qelt {
 
 class Toasts;
@@ -22,6 +24,9 @@ QColor identityLevelQColor(IdentityLevel level);
 
 // "{formatAmount(amount)} Qelt".
 QString qeltText(const BigInt &amount);
+
+// describeError of a failure, naming the controller's node in network failures.
+QString describeFailure(std::exception_ptr error, const WalletController *controller);
 
 // One label and value of a panel or sheet, as QML reads it: {label, value, bold}.
 QVariantMap infoRow(const QString &label, const QString &value, bool bold = false);

@@ -161,8 +161,7 @@ QCoro::Task<> RegisterScreenModel::registerTask(BigInt fee)
                                            StageCallback(this, [this](SendStage stage) { setStage(stage); }),
                                            m_phone);
     } catch (...) {
-        const WalletController *controller = service ? service->controller() : nullptr;
-        failure = describeError(std::current_exception(), controller ? controller->endpoint() : QString());
+        failure = describeFailure(std::current_exception(), service ? service->controller() : nullptr);
     }
     if (!self)
         co_return;

@@ -60,11 +60,6 @@ QString VerifiersModel::subtitle(const Verifier &verifier)
     return QStringLiteral("%1 · since block %2").arg(address).arg(verifier.addedHeight);
 }
 
-QString VerifiersModel::endpoint() const
-{
-    return m_controller ? m_controller->endpoint() : QString();
-}
-
 void VerifiersModel::reload()
 {
     if (!m_reloading)
@@ -74,6 +69,7 @@ void VerifiersModel::reload()
 QCoro::Task<> VerifiersModel::load()
 {
     const QPointer<VerifiersModel> self(this);
+    const QPointer<WalletController> controller = m_controller;
     const QPointer<IdentityService> service = m_services.identity;
     m_reloading = true;
     Q_EMIT changed();
@@ -84,7 +80,7 @@ QCoro::Task<> VerifiersModel::load()
             throw StateError(QStringLiteral("No wallet is open."));
         list = co_await service->verifiers();
     } catch (...) {
-        failure = describeError(std::current_exception(), endpoint());
+        failure = describeFailure(std::current_exception(), controller);
     }
     if (!self)
         co_return;
@@ -133,6 +129,7 @@ void VerifiersModel::add(const QString &address, const QString &name)
 QCoro::Task<> VerifiersModel::lookUpTask(QString address, QString name)
 {
     const QPointer<VerifiersModel> self(this);
+    const QPointer<WalletController> controller = m_controller;
     const QPointer<IdentityService> service = m_services.identity;
     const QPointer<Toasts> toasts = m_services.toasts;
     m_lookingUp = true;
@@ -143,7 +140,7 @@ QCoro::Task<> VerifiersModel::lookUpTask(QString address, QString name)
             throw StateError(QStringLiteral("No wallet is open."));
         info = co_await service->identityOf(address);
     } catch (...) {
-        failure = describeError(std::current_exception(), endpoint());
+        failure = describeFailure(std::current_exception(), controller);
     }
     if (!self)
         co_return;
@@ -213,6 +210,7 @@ void VerifiersModel::setStage(std::optional<SendStage> stage)
 QCoro::Task<> VerifiersModel::runTask(Pending pending)
 {
     const QPointer<VerifiersModel> self(this);
+    const QPointer<WalletController> controller = m_controller;
     const QPointer<IdentityService> service = m_services.identity;
     const QPointer<Toasts> toasts = m_services.toasts;
     const bool adding = pending.kind == Pending::Kind::add;
@@ -225,7 +223,7 @@ QCoro::Task<> VerifiersModel::runTask(Pending pending)
         else
             co_await service->removeVerifier(pending.address, std::move(onStage));
     } catch (...) {
-        failure = describeError(std::current_exception(), endpoint());
+        failure = describeFailure(std::current_exception(), controller);
     }
     if (!self)
         co_return;

@@ -93,7 +93,6 @@ private:
     QCoro::Task<> lookUpTask(QString address, QString name);
     QCoro::Task<> runTask(Pending pending);
     void setStage(std::optional<SendStage> stage);
-    QString endpoint() const;
 
     IdentityScreenServices m_services;
     QPointer<WalletController> m_controller;

@@ -176,6 +176,7 @@ void VerifyPersonModel::startLoad(const QString &text)
 QCoro::Task<> VerifyPersonModel::load(QString text)
 {
     const QPointer<VerifyPersonModel> self(this);
+    const QPointer<WalletController> controller = m_controller;
     const int serial = ++m_loadSerial;
     m_codeText = text;
     clear();
@@ -203,7 +204,7 @@ QCoro::Task<> VerifyPersonModel::load(QString text)
             throw StateError(QStringLiteral("No wallet is open."));
         info = co_await service->identityOf(code->address);
     } catch (...) {
-        failure = describeError(std::current_exception(), m_controller ? m_controller->endpoint() : QString());
+        failure = describeFailure(std::current_exception(), controller);
     }
     if (!self || serial != m_loadSerial)
         co_return;
@@ -305,8 +306,7 @@ QCoro::Task<> VerifyPersonModel::verifyTask()
     try {
         co_await service->verifyAccount(target, StageCallback(this, [this](SendStage stage) { setStage(stage); }));
     } catch (...) {
-        const WalletController *controller = service ? service->controller() : nullptr;
-        failure = describeError(std::current_exception(), controller ? controller->endpoint() : QString());
+        failure = describeFailure(std::current_exception(), service ? service->controller() : nullptr);
     }
     if (!self)
         co_return;
