@@ -43,4 +43,13 @@ QtObject {
     readonly property string info: "\ue88e"
     readonly property string unfoldMore: "\ue5d7"
     readonly property string person: "\ue7fd"
+    readonly property string edit: "\ue3c9"
+    readonly property string lock: "\ue897"
+    readonly property string qrCode: "\uef6b"
+    readonly property string block: "\ue14b"
+    readonly property string badShield: "\uf012"
+    readonly property string privacy: "\uf0dc"
+    readonly property string personAdd: "\ue7fe"
+    readonly property string personRemove: "\uef66"
+    readonly property string image: "\ue3f4"
 }

@@ -199,6 +199,12 @@ QString WalletController::kIdentity(const QString &address)
     return QStringLiteral("qelt.identity.") + address;
 }
 
+void WalletController::setIdentityDetails(std::optional<IdentityDetails> details)
+{
+    m_identityDetails = std::move(details);
+    notify();
+}
+
 QString WalletController::kAttestIndex(const QString &address)
 {
     return QStringLiteral("qelt.attest.") + address;

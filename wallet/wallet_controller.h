@@ -223,6 +223,12 @@ public:
     // worded failure. Touches nothing of the controller.
     QCoro::Task<QString> testEndpoint(QString url);
 
+    // ---- identity details ----------------------------------------------------------------
+    // The secure-store key of an account's identity details ("qelt.identity.{address}").
+    static QString identityStoreKey(const QString &address) { return kIdentity(address); }
+    // The own details after a registration (IdentityService); notifies.
+    void setIdentityDetails(std::optional<IdentityDetails> details);
+
     // ---- services beside the controller ------------------------------------------------
     void setWalletConnect(WalletConnectHandle *service) { m_wc = service; }
     void setOriginals(OriginalsHandle *originals) { m_originals = originals; }
