@@ -560,18 +560,25 @@ QByteArray overlay(const QByteArray &original, const QByteArray &stamp, double d
     fz_buffer *head = before.get();
     fz_buffer *tail = after.get();
     step<StateError>(ctx, QStringLiteral("The PDF engine could not add the stamp to the page"), [&] {
+        // The new array is filled before it replaces the old contents, which may be a
+        // direct array that the replacement frees.
         pdf_obj *old = pdf_dict_get(ctx, page, PDF_NAME(Contents));
         pdf_obj *contentsArray = pdf_new_array(ctx, dst, 3);
-        pdf_dict_put_drop(ctx, page, PDF_NAME(Contents), contentsArray);
-        pdf_array_push_drop(ctx, contentsArray, pdf_add_stream(ctx, dst, head, nullptr, 0));
-        if (pdf_is_array(ctx, old)) {
-            int n = pdf_array_len(ctx, old);
-            for (int i = 0; i < n; ++i)
-                pdf_array_push(ctx, contentsArray, pdf_array_get(ctx, old, i));
-        } else if (pdf_is_stream(ctx, old)) {
-            pdf_array_push(ctx, contentsArray, old);
+        fz_try(ctx)
+        {
+            pdf_array_push_drop(ctx, contentsArray, pdf_add_stream(ctx, dst, head, nullptr, 0));
+            if (pdf_is_array(ctx, old)) {
+                int n = pdf_array_len(ctx, old);
+                for (int i = 0; i < n; ++i)
+                    pdf_array_push(ctx, contentsArray, pdf_array_get(ctx, old, i));
+            } else if (pdf_is_stream(ctx, old)) {
+                pdf_array_push(ctx, contentsArray, old);
+            }
+            pdf_array_push_drop(ctx, contentsArray, pdf_add_stream(ctx, dst, tail, nullptr, 0));
+            pdf_dict_put(ctx, page, PDF_NAME(Contents), contentsArray);
         }
-        pdf_array_push_drop(ctx, contentsArray, pdf_add_stream(ctx, dst, tail, nullptr, 0));
+        fz_always(ctx) { pdf_drop_obj(ctx, contentsArray); }
+        fz_catch(ctx) { fz_rethrow(ctx); }
     });
     return saveIncremental(ctx, dst, original);
 }
