@@ -33,7 +33,7 @@ DocPage pageWith(const QString &text, const QString &name = QString())
 
 SignedPage signedWith(const DocPage &page, QrPlacement placement, const QString &paper = QStringLiteral("letter"))
 {
-    SignedPage signed_{page, QString()};
+    SignedPage signed_(page);
     signed_.paper = paper;
     signed_.qrPlacement = placement;
     return signed_;
@@ -240,12 +240,12 @@ TEST(StampPdf, CornerStampsOnUprightOffsetAndRotatedOriginals)
             const int pages = pdfjob::pageCount(out);
             const int stampIndex = placement == QrPlacement::nextPage ? 1 : 0;
             ASSERT_EQ(pages, stampIndex + 1);
-            QList<QImage> images;
+            QList<QImage> previews;
             for (int i = 0; i < pages; ++i)
-                images.append(pdfjob::render(out, i, 288));
-            saveOutput(QStringLiteral("original-") + label, out, images);
-            const QImage &stamped = images[stampIndex];
-            EXPECT_EQ(decodeQr(stamped), payload);
+                previews.append(pdfjob::render(out, i, 100));
+            saveOutput(QStringLiteral("original-") + label, out, previews);
+            EXPECT_EQ(decodeQr(previews[stampIndex]), payload);
+            const QImage stamped = pdfjob::render(out, stampIndex, 288);
             const QRectF badge = badgeRect(stamped);
             EXPECT_NEAR(badge.width(), side + 7.6, tolerance);
             // The stamp page has the original's displayed size.
@@ -300,7 +300,7 @@ TEST(StampPdf, TypesetMarginsAndBlocks)
         const QByteArray pdf = renderDocPdf(signedWith(page, c.placement, QLatin1String(c.paper)), fonts());
         ASSERT_EQ(pdfjob::pageCount(pdf), 1);
         const QImage image = pdfjob::render(pdf, 0, 288);
-        saveOutput(label, pdf, {image});
+        saveOutput(label, pdf, {pdfjob::render(pdf, 0, 100)});
         // Qt writes page sizes in whole points.
         EXPECT_NEAR(image.width() / 4.0, c.size.width(), 0.5);
         EXPECT_NEAR(image.height() / 4.0, c.size.height(), 0.5);
