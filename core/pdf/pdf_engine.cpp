@@ -1,14 +1,12 @@
 #include "core/pdf/pdf_engine.h"
+#include "core/pdf/pdf_worker.h"
 
 #include "core/errors.h"
 
 #include <QBuffer>
-#include <QCoro/QCoroFuture>
 #include <QFile>
 #include <QImageWriter>
 #include <QTemporaryDir>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 extern "C" {
 #include <mupdf/fitz.h>
@@ -52,45 +50,10 @@ fz_context *context()
     return local.ctx;
 }
 
-QThreadPool *enginePool()
-{
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool;
-        p->setMaxThreadCount(1);
-        p->setExpiryTimeout(-1); // the one worker stays, and its context with it
-        return p;
-    }();
-    return pool;
-}
-
-template<typename T>
-struct Outcome {
-    std::optional<T> value;
-    std::exception_ptr error;
-};
-
-template<typename T, typename Job>
-QCoro::Task<T> runOnPool(QThreadPool *pool, Job job)
-{
-    QFuture<Outcome<T>> future = QtConcurrent::run(pool, [job = std::move(job)]() {
-        Outcome<T> outcome;
-        try {
-            outcome.value = job();
-        } catch (...) {
-            outcome.error = std::current_exception();
-        }
-        return outcome;
-    });
-    Outcome<T> outcome = co_await future;
-    if (outcome.error)
-        std::rethrow_exception(outcome.error);
-    co_return std::move(*outcome.value);
-}
-
 template<typename T, typename Job>
 QCoro::Task<T> run(Job job)
 {
-    return runOnPool<T>(enginePool(), std::move(job));
+    return runOnPool<T>(pdfEnginePool(), std::move(job));
 }
 
 // ---- MuPDF calls as C++ -----------------------------------------------------------
@@ -439,6 +402,17 @@ bool isBlank(int c)
 }
 
 } // namespace
+
+QThreadPool *pdfEnginePool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        p->setExpiryTimeout(-1); // the one worker stays, and its context with it
+        return p;
+    }();
+    return pool;
+}
 
 bool isPdfBytes(const QByteArray &bytes)
 {

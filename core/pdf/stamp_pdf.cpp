@@ -1,6 +1,7 @@
 #include "core/pdf/stamp_pdf.h"
 
 #include "core/errors.h"
+#include "core/pdf/pdf_worker.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -499,6 +500,21 @@ QByteArray renderOriginalPdf(const SignedPage &signed_, const DocFonts &fonts, c
     return pdf.finish();
 }
 
+QCoro::Task<PageFit> fitPageAsync(DocPage page, Stamp stamp, QString paper, DocFonts fonts, QrPlacement placement)
+{
+    return runOnPool<PageFit>(pdfEnginePool(), [=] { return fitPage(page, stamp, paper, fonts, placement); });
+}
+
+QCoro::Task<QByteArray> renderDocPdfAsync(SignedPage signed_, DocFonts fonts)
+{
+    return runOnPool<QByteArray>(pdfEnginePool(), [=] { return renderDocPdf(signed_, fonts); });
+}
+
+QCoro::Task<QByteArray> renderOriginalPdfAsync(SignedPage signed_, DocFonts fonts, QByteArray picture)
+{
+    return runOnPool<QByteArray>(pdfEnginePool(), [=] { return renderOriginalPdf(signed_, fonts, picture); });
+}
+
 QCoro::Task<QByteArray> stampedOriginalPdf(SignedPage signed_, DocFonts fonts, QByteArray original)
 {
     const PdfPageBox box = co_await pdfPageBox(original, 0);
@@ -507,7 +523,8 @@ QCoro::Task<QByteArray> stampedOriginalPdf(SignedPage signed_, DocFonts fonts, Q
     const bool turned = box.rotation % 2 == 1;
     const double width = turned ? box.height : box.width;
     const double height = turned ? box.width : box.height;
-    const QByteArray overlay = stampOverlayPdf(signed_, fonts, width, height);
+    const QByteArray overlay = co_await runOnPool<QByteArray>(
+        pdfEnginePool(), [=] { return stampOverlayPdf(signed_, fonts, width, height); });
     if (signed_.qrPlacement == QrPlacement::nextPage)
         co_return co_await pdfAppendPage(std::move(original), overlay);
     co_return co_await pdfOverlayStamp(std::move(original), overlay, box.left, box.bottom);

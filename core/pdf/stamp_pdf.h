@@ -82,6 +82,12 @@ QByteArray renderOriginalPdf(const SignedPage &signed_, const DocFonts &fonts, c
 // account), or a stamp page appended. The original's bytes stay unchanged at the start.
 QCoro::Task<QByteArray> stampedOriginalPdf(SignedPage signed_, DocFonts fonts, QByteArray original);
 
+// The compositions above on the PDF engine's worker thread, for callers on the window's
+// thread. The fonts come from loadDocFonts, called once on the application's thread.
+QCoro::Task<PageFit> fitPageAsync(DocPage page, Stamp stamp, QString paper, DocFonts fonts, QrPlacement placement);
+QCoro::Task<QByteArray> renderDocPdfAsync(SignedPage signed_, DocFonts fonts);
+QCoro::Task<QByteArray> renderOriginalPdfAsync(SignedPage signed_, DocFonts fonts, QByteArray picture);
+
 // The last 10 characters of the address (the whole text when it has 10 or fewer).
 QString signerTail(const QString &address);
 

@@ -223,6 +223,12 @@ TEST(PdfEngine, RenderingHasTheDisplayedSize)
     EXPECT_EQ(image.pixel(5, 5), qRgb(255, 255, 255));
     EXPECT_FALSE(darkBox(image).isNull()) << "the page's text was not drawn";
 
+    // A page as large as PDF allows would need billions of pixels: refused, not allocated.
+    FixturePage huge;
+    huge.mediaBox = QRectF(0, 0, 14400, 14400);
+    EXPECT_EQ(failureOf<StateError>([&] { pdfjob::render(fixturePdf({huge}), 0, 200); }),
+              QStringLiteral("the page could not be rendered"));
+
     const OriginalPage original = waitTask(renderPdfPage(pdf, 0));
     EXPECT_DOUBLE_EQ(original.width, 792);
     EXPECT_DOUBLE_EQ(original.height, 612);

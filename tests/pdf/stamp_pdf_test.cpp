@@ -346,7 +346,8 @@ TEST(StampPdf, TypesetPageRoundTrip)
     const DocPage page = pageWith(kLetter, QStringLiteral("Employment letter for J. Public"));
     for (QrPlacement placement : {QrPlacement::bottomLeft, QrPlacement::nextPage}) {
         SCOPED_TRACE(qrPlacementCode(placement).toStdString());
-        const QByteArray pdf = renderDocPdf(signedWith(page, placement), fonts());
+        // Composed on the engine's worker, as the screens do.
+        const QByteArray pdf = waitTask(renderDocPdfAsync(signedWith(page, placement), fonts()));
         const int stampIndex = placement == QrPlacement::nextPage ? 1 : 0;
         ASSERT_EQ(waitTask(pdfPageCount(pdf)), stampIndex + 1);
         const QImage rendered = waitTask(pdfRenderPage(pdf, stampIndex, 200));
@@ -373,7 +374,7 @@ TEST(StampPdf, FitPageSizesAndOverflow)
     const PageFit shortFit = fitPage(pageWith(kLetter), stamp, letter, fonts(), QrPlacement::bottomLeft);
     EXPECT_EQ(shortFit.fontSize, 11.0);
     EXPECT_EQ(shortFit.overflow, 0);
-    EXPECT_EQ(fitPage(pageWith(kLetter), stamp, letter, fonts(), QrPlacement::nextPage).fontSize, 11.0);
+    EXPECT_EQ(waitTask(fitPageAsync(pageWith(kLetter), stamp, letter, fonts(), QrPlacement::nextPage)).fontSize, 11.0);
 
     // Prose of n words, 14 to a line: the smallest n that no longer fits at 10 points
     // gets 9.5, and the smallest n that fits at no size gets an overflow that, removed
@@ -414,7 +415,7 @@ TEST(StampPdf, FitPageSizesAndOverflow)
     EXPECT_EQ(fitPage(page.withText(kept), stamp, letter, fonts(), QrPlacement::bottomLeft).fontSize, 9.0);
     const QString oneMore = page.text().left(page.text().size() - fit.overflow + 1);
     EXPECT_FALSE(fitPage(page.withText(oneMore), stamp, letter, fonts(), QrPlacement::bottomLeft).fontSize);
-    EXPECT_EQ(failureOf<StateError>([&] { renderDocPdf(signedWith(page, QrPlacement::bottomLeft), fonts()); }),
+    EXPECT_EQ(failureOf<StateError>([&] { waitTask(renderDocPdfAsync(signedWith(page, QrPlacement::bottomLeft), fonts())); }),
               QStringLiteral("The page no longer fits"));
 }
 
@@ -434,7 +435,7 @@ TEST(StampPdf, RasterOriginalWithStamp)
         SignedPage signed_ = signedWith(page, placement);
         signed_.originalWidth = 612;
         signed_.originalHeight = 792;
-        const QByteArray pdf = renderOriginalPdf(signed_, fonts(), png);
+        const QByteArray pdf = waitTask(renderOriginalPdfAsync(signed_, fonts(), png));
         const int stampIndex = placement == QrPlacement::nextPage ? 1 : 0;
         ASSERT_EQ(pdfjob::pageCount(pdf), stampIndex + 1);
         const QImage first = pdfjob::render(pdf, 0, 72);
