@@ -163,7 +163,8 @@ Json payloadJson(QStringView body)
     const std::optional<QByteArray> inflated = rawInflate(*decoded, kMaxPayloadJson);
     if (!inflated)
         throw FormatError(damaged());
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     const QString text = utf8.decode(*inflated);
     if (utf8.hasError() || text.startsWith(QChar(0xFEFF)))
         throw FormatError(damaged());
