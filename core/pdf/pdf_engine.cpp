@@ -1,6 +1,7 @@
 #include "core/pdf/pdf_engine.h"
 #include "core/pdf/pdf_worker.h"
 
+#include "core/documents/doc_import.h"
 #include "core/errors.h"
 
 #include <QBuffer>
@@ -589,7 +590,7 @@ QStringList pageTexts(const QByteArray &pdf)
             for (fz_stext_line *line = block->u.t.first_line; line; line = line->next)
                 lines.append(lineText(line));
         }
-        texts.append(lines.join(QLatin1Char('\n')));
+        texts.append(joinWrappedLines(lines.join(QLatin1Char('\n'))));
     }
     return texts;
 }

@@ -67,6 +67,7 @@ QCoro::Task<QByteArray> pdfExtractPage(QByteArray pdf, int index);
 QCoro::Task<QByteArray> pdfAppendPage(QByteArray original, QByteArray stamp);
 QCoro::Task<QByteArray> pdfOverlayStamp(QByteArray original, QByteArray stamp, double dx, double dy);
 QCoro::Task<PdfSignatureInfo> pdfSignatures(QByteArray pdf);
+// One text per page: its lines as the engine lays them out, wrapped lines joined.
 QCoro::Task<QStringList> pdfPageTexts(QByteArray pdf);
 QCoro::Task<QList<OcrLine>> pdfPageLines(QByteArray pdf, int index, double scale);
 QCoro::Task<QImage> pdfRenderPage(QByteArray pdf, int index, double dpi);

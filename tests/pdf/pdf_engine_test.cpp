@@ -197,6 +197,18 @@ TEST(PdfEngine, LockedAndDamagedFilesFailWithTheEngineCode)
                     .startsWith(QStringLiteral("The PDF engine could not open the PDF (error ")));
 }
 
+TEST(PdfEngine, PageTextsJoinWrappedLines)
+{
+    FixturePage first, second;
+    first.text = QStringLiteral("We confirm that the bearer\nhas worked with us for\nthree years.\nKind regards,\nNorthwind");
+    second.text = QStringLiteral("Second page");
+    const QStringList texts = waitTask(pdfPageTexts(fixturePdf({first, second})));
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("We confirm that the bearer has worked with us for three years.\n"
+                                                 "Kind regards,\nNorthwind"),
+                                  QStringLiteral("Second page")}))
+        << texts.join(QStringLiteral(" | ")).toStdString();
+}
+
 TEST(PdfEngine, LinesHaveBoxesInPixelsOfTheScale)
 {
     FixturePage page;

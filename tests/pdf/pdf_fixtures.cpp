@@ -55,8 +55,11 @@ pdf_document *build(fz_context *ctx, const QList<FixturePage> &pages)
         pdf_obj *resources = pdf_new_dict(ctx, doc, 1);
         pdf_obj *fonts = pdf_dict_put_dict(ctx, resources, PDF_NAME(Font), 1);
         pdf_dict_puts(ctx, fonts, "F1", fontRef);
-        const QByteArray content = "BT /F1 14 Tf " + QByteArray::number(m.left() + 72) + ' '
-            + QByteArray::number(m.top() + 100) + " Td (" + p.text.toLatin1() + ") Tj ET\n";
+        QByteArray content = "BT /F1 14 Tf 18 TL " + QByteArray::number(m.left() + 72) + ' '
+            + QByteArray::number(m.top() + 100) + " Td";
+        for (const QString &line : p.text.split(QLatin1Char('\n')))
+            content += " (" + line.toLatin1() + ") Tj T*";
+        content += " ET\n";
         fz_buffer *contents = fz_new_buffer_from_copied_data(
             ctx, reinterpret_cast<const unsigned char *>(content.constData()), size_t(content.size()));
         pdf_obj *page = pdf_add_page(ctx, doc, media, p.rotate, resources, contents);

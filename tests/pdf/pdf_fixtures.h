@@ -17,7 +17,7 @@ struct FixturePage {
     QRectF mediaBox{0, 0, 612, 792};  // x0, y0 as left/bottom; width/height
     std::optional<QRectF> cropBox;
     int rotate = 0;
-    QString text = QStringLiteral("Original page"); // drawn in Helvetica at (x0 + 72, y0 + 100)
+    QString text = QStringLiteral("Original page"); // Helvetica lines from (x0 + 72, y0 + 100) down
     bool reversedMediaBox = false; // write the media box as (x1, y1, x0, y0)
 };
 
