@@ -212,10 +212,13 @@ TEST(PdfEngine, PageTextsJoinWrappedLines)
 TEST(PdfEngine, LinesHaveBoxesInPixelsOfTheScale)
 {
     FixturePage page;
-    page.text = QStringLiteral("Hello   lines");
+    page.text = QStringLiteral("Hello   lines\n      \nLast");
     const QByteArray pdf = fixturePdf({page});
     const QList<OcrLine> lines = waitTask(pdfPageLines(pdf, 0, 2.0));
-    ASSERT_EQ(lines.size(), 1);
+    // The line of spaces has no box and is left out.
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[1].text, QStringLiteral("Last"));
+    EXPECT_NEAR(lines[1].bottom - lines[0].bottom, 2 * 36, 2);
     EXPECT_EQ(lines[0].text.simplified(), QStringLiteral("Hello lines"));
     // Baseline at 100 points above the bottom of a 792-point page, 14-point text.
     EXPECT_NEAR(lines[0].left, 72 * 2, 2);
