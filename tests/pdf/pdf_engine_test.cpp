@@ -122,6 +122,19 @@ TEST(PdfEngine, AppendAndOverlayKeepTheOriginalBytes)
     EXPECT_TRUE(texts[0].contains(QStringLiteral("Signed words"))) << texts[0].toStdString();
     EXPECT_TRUE(texts[0].contains(QStringLiteral("Stamp mark"))) << texts[0].toStdString();
 
+    // A stamp file without a cross-reference table is rebuilt by the engine and still serves.
+    const QByteArray bare(
+        "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+        "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 100 100]/Resources<<>>/Contents 4 0 R>>endobj\n"
+        "4 0 obj<</Length 15>>stream\n0 0 50 50 re f\nendstream\nendobj\ntrailer<</Root 1 0 R>>\n%%EOF\n");
+    FixturePage blankPage;
+    blankPage.text = QString();
+    const QByteArray blank = fixturePdf({blankPage});
+    const QByteArray squared = pdfjob::overlay(blank, bare, 36, 36);
+    EXPECT_TRUE(squared.startsWith(blank));
+    const QRect square = darkBox(pdfjob::render(squared, 0, 72), 10);
+    EXPECT_EQ(square, QRect(36, 792 - 36 - 50, 50, 50));
+
     // A second overlay on the stamped file finds a free name and keeps both stamps.
     const QByteArray twice = pdfjob::overlay(overlaid, stamp, 0, 300);
     EXPECT_EQ(twice.left(overlaid.size()), overlaid);
