@@ -647,6 +647,30 @@ EncodedMsg msgRevokeAttestation(const QString &hash, const QString &reason, cons
     return {QStringLiteral("/norvale.attest.MsgRevoke"), w.toBytes()};
 }
 
+// ---- the wallet's index of signed pages ---------------------------------------------------
+
+QList<QString> attestIndexFromText(const QString &stored)
+{
+    const Json json = Json::parse(stored.toStdString(), nullptr, /*allow_exceptions=*/false);
+    if (json.is_discarded() || !json.is_array())
+        return {};
+    QList<QString> hashes;
+    for (const Json &item : json) {
+        if (!item.is_string())
+            return {};
+        hashes.append(fromStd(item.get<std::string>()));
+    }
+    return hashes;
+}
+
+QString attestIndexText(const QList<QString> &hashes)
+{
+    Json json = Json::array();
+    for (const QString &hash : hashes)
+        json.push_back(toStd(hash));
+    return fromStd(json.dump());
+}
+
 // ---- shared readers -----------------------------------------------------------------------
 
 std::optional<QDateTime> parseUtc(const QString &text)

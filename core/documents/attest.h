@@ -204,6 +204,14 @@ EncodedMsg msgAttest(const QString &docType, const std::optional<QDateTime> &exp
 // "/norvale.attest.MsgRevoke" with the trimmed reason (left out when empty).
 EncodedMsg msgRevokeAttestation(const QString &hash, const QString &reason, const QString &issuer);
 
+// ---- the wallet's index of signed pages ---------------------------------------------------
+
+// The hashes of a stored index (a JSON list of texts, newest first); an empty list for
+// anything else.
+QList<QString> attestIndexFromText(const QString &stored);
+// The index as its stored JSON text.
+QString attestIndexText(const QList<QString> &hashes);
+
 // ---- shared readers ---------------------------------------------------------------------
 
 // An ISO-8601 date-time text in UTC; none for empty or unparsable text.
