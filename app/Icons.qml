@@ -43,4 +43,10 @@ QtObject {
     readonly property string info: "\ue88e"
     readonly property string unfoldMore: "\ue5d7"
     readonly property string person: "\ue7fd"
+    readonly property string download: "\uf090"
+    readonly property string update: "\ue923"
+    readonly property string server: "\ue875"
+    readonly property string hub: "\ue9f4"
+    readonly property string key: "\ue73c"
+    readonly property string logout: "\ue9ba"
 }

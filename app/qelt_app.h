@@ -13,6 +13,7 @@ class QQuickView;
 
 namespace qelt {
 
+class AppUpdater;
 class Navigation;
 class Toasts;
 class WalletController;
@@ -44,6 +45,7 @@ public:
     WalletController &controller() const;
     Toasts &toasts() const;
     Navigation &navigation() const;
+    AppUpdater &updater() const;
     QQuickView &view() const { return m_view; }
 
     // The URL of the root QML.
@@ -55,6 +57,7 @@ private:
     std::unique_ptr<WalletController> m_controller;
     std::unique_ptr<Toasts> m_toasts;
     std::unique_ptr<Navigation> m_navigation;
+    std::unique_ptr<AppUpdater> m_updater;
     std::unique_ptr<WalletScope> m_scope;
 };
 

@@ -11,6 +11,7 @@ class QJSEngine;
 
 namespace qelt {
 
+class AppUpdater;
 class Navigation;
 class Toasts;
 
@@ -27,6 +28,8 @@ public:
     const PlatformServices services;
     Toasts &toasts;
     Navigation &navigation;
+    // The update checker; made on first use when the app gave none.
+    AppUpdater *updater = nullptr;
 
     void install(QQmlEngine &engine);
 
