@@ -52,4 +52,10 @@ QtObject {
     readonly property string personAdd: "\ue7fe"
     readonly property string personRemove: "\uef66"
     readonly property string image: "\ue3f4"
+    readonly property string download: "\uf090"
+    readonly property string update: "\ue923"
+    readonly property string server: "\ue875"
+    readonly property string hub: "\ue9f4"
+    readonly property string key: "\ue73c"
+    readonly property string logout: "\ue9ba"
 }

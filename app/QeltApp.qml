@@ -79,4 +79,9 @@ Item {
         z: 100
         clearance: (stack.currentItem as ScreenPage)?.toastClearance ?? 0
     }
+
+    // Checks for updates and covers everything while one is required.
+    UpdatePrompts {
+        anchors.fill: parent
+    }
 }

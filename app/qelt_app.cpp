@@ -7,6 +7,7 @@
 #include "elements/wallet_scope.h"
 #include "platform/secure_store.h"
 #include "wallet/identity_service.h"
+#include "wallet/app_updater.h"
 #include "wallet/wallet_controller.h"
 
 #include <QDirIterator>
@@ -86,6 +87,9 @@ QeltApp::QeltApp(QQuickView &view, const QStringList &arguments, const PlatformS
     m_scope = std::make_unique<WalletScope>(*m_controller, appServices, *m_toasts, *m_navigation);
     m_identity = std::make_unique<IdentityService>(*m_controller);
     m_scope->identityService = m_identity.get();
+    m_updater = std::make_unique<AppUpdater>();
+    m_updater->setUrlLauncher(appServices.urlLauncher);
+    m_scope->updater = m_updater.get();
 
     QQmlEngine &engine = *view.engine();
     m_scope->install(engine);
@@ -114,6 +118,11 @@ Toasts &QeltApp::toasts() const
 Navigation &QeltApp::navigation() const
 {
     return *m_navigation;
+}
+
+AppUpdater &QeltApp::updater() const
+{
+    return *m_updater;
 }
 
 std::unique_ptr<QeltApp> startApp(QQuickView &view, const QStringList &arguments,

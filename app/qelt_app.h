@@ -14,6 +14,7 @@ class QQuickView;
 namespace qelt {
 
 class IdentityService;
+class AppUpdater;
 class Navigation;
 class Toasts;
 class WalletController;
@@ -45,6 +46,7 @@ public:
     WalletController &controller() const;
     Toasts &toasts() const;
     Navigation &navigation() const;
+    AppUpdater &updater() const;
     QQuickView &view() const { return m_view; }
 
     // The URL of the root QML.
@@ -57,6 +59,7 @@ private:
     std::unique_ptr<IdentityService> m_identity;
     std::unique_ptr<Toasts> m_toasts;
     std::unique_ptr<Navigation> m_navigation;
+    std::unique_ptr<AppUpdater> m_updater;
     std::unique_ptr<WalletScope> m_scope;
 };
 

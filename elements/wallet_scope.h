@@ -12,6 +12,7 @@ class QJSEngine;
 namespace qelt {
 
 class IdentityService;
+class AppUpdater;
 class Navigation;
 class Toasts;
 
@@ -30,6 +31,8 @@ public:
     Navigation &navigation;
     // The services beside the controller, set by the app once it has made them.
     IdentityService *identityService = nullptr;
+    // The update checker; made on first use when the app gave none.
+    AppUpdater *updater = nullptr;
 
     void install(QQmlEngine &engine);
 

@@ -1,5 +1,8 @@
 #include "app_window.h"
 
+#include "support/loopback_server.h"
+#include "wallet/app_updater.h"
+
 #include "support/test_paths.h"
 
 #include <QColor>
@@ -70,6 +73,11 @@ AppWindow::AppWindow(const PlatformServices &services, const QStringList &argume
     m_view.setTitle(QStringLiteral("Qelt Wallet"));
     m_view.resize(size);
     m_app = startApp(m_view, arguments, services);
+    // The update check that the window starts asks a closed loopback port unless a test
+    // serves a register of its own.
+    m_app->updater().setRegisterUrl(
+        QUrl(QStringLiteral("http://127.0.0.1:%1/downloads/qelt-wallet-versions.json")
+                 .arg(LoopbackServer::closedPort())));
     m_view.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_view));
 }
