@@ -183,4 +183,7 @@ ScreenPage {
             }
         }
     }
+
+    // The phrase stays out of screenshots and screen sharing while this screen is open.
+    ScreenPrivacyGuard {}
 }

@@ -63,4 +63,9 @@ BottomSheet {
             onClicked: sheet.close()
         }
     }
+
+    // The code stays out of screenshots and screen sharing while the sheet is open.
+    ScreenPrivacyGuard {
+        active: sheet.visible
+    }
 }

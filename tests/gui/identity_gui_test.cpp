@@ -239,8 +239,12 @@ TEST_F(IdentityGuiTest, RegisterShowTheCodeAndTheAuthorityVerifiesIt)
     ASSERT_TRUE(qr);
     EXPECT_EQ(decodeQr(*qr), code);
     w->screenshot(QStringLiteral("identity-verification-qr"));
+    // The code is kept out of screen capture while the sheet shows it.
+    EXPECT_FALSE(screenPrivacy.changes.isEmpty());
+    EXPECT_TRUE(screenPrivacy.isProtected());
     w->click(QStringLiteral("qrDoneButton"));
     ASSERT_TRUE(waitClosed(*w, "verificationQrSheet"));
+    EXPECT_FALSE(screenPrivacy.isProtected());
     w->click(QStringLiteral("copyCodeButton"));
     EXPECT_EQ(clipboard.text(), code);
     EXPECT_EQ(toast(*w), "Verification code copied. Share it only with a norvale verifier.");

@@ -122,9 +122,13 @@ TEST_F(SettingsGuiTest, PhraseAndRemovalAskFirstAndDecliningChangesNothing)
     ASSERT_TRUE(w->waitFor(QStringLiteral("backupScreen")));
     w->settle();
     w->screenshot(QStringLiteral("settings-phrase-view-only"));
+    // The phrase is kept out of screen capture while it shows, and only then.
+    EXPECT_TRUE(screenPrivacy.isProtected());
     w->click(QStringLiteral("backButton"));
     ASSERT_TRUE(w->waitFor(QStringLiteral("settingsScreen")));
     w->settle();
+    ASSERT_TRUE(w->waitUntil([&] { return !screenPrivacy.isProtected(); }));
+    EXPECT_EQ(screenPrivacy.changes, (QList<bool>{true, false}));
 
     // Escape declines the removal.
     w->click(QStringLiteral("removeWalletTile"));

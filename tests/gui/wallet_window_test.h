@@ -38,6 +38,7 @@ protected:
         PlatformServices s;
         s.secureStore = storage ? storage : &store;
         s.clipboard = &clipboard;
+        s.screenPrivacy = &screenPrivacy;
         return s;
     }
 
@@ -91,6 +92,7 @@ protected:
 
     MemorySecureStore store;
     FakeClipboard clipboard;
+    FakeScreenPrivacy screenPrivacy;
 };
 
 } // namespace qelt::testing
