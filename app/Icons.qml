@@ -43,4 +43,7 @@ QtObject {
     readonly property string info: "\ue88e"
     readonly property string unfoldMore: "\ue5d7"
     readonly property string person: "\ue7fd"
+    readonly property string image: "\ue3f4"
+    readonly property string lock: "\ue897"
+    readonly property string send: "\ue163"
 }

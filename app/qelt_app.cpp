@@ -6,6 +6,7 @@
 #include "elements/toasts.h"
 #include "elements/wallet_scope.h"
 #include "platform/secure_store.h"
+#include "wallet/asset_service.h"
 #include "wallet/wallet_controller.h"
 
 #include <QDirIterator>
@@ -80,9 +81,11 @@ QeltApp::QeltApp(QQuickView &view, const QStringList &arguments, const PlatformS
 
     m_controller = std::make_unique<WalletController>(*store);
     m_controller->startInit();
+    m_assets = std::make_unique<AssetService>(*m_controller);
     m_toasts = std::make_unique<Toasts>(services.clipboard);
     m_navigation = std::make_unique<Navigation>(nullptr);
     m_scope = std::make_unique<WalletScope>(*m_controller, appServices, *m_toasts, *m_navigation);
+    m_scope->assets = m_assets.get();
 
     QQmlEngine &engine = *view.engine();
     m_scope->install(engine);

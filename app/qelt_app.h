@@ -13,6 +13,7 @@ class QQuickView;
 
 namespace qelt {
 
+class AssetService;
 class Navigation;
 class Toasts;
 class WalletController;
@@ -53,6 +54,7 @@ private:
     QQuickView &m_view;
     std::unique_ptr<SecureStore> m_endpointOverride;
     std::unique_ptr<WalletController> m_controller;
+    std::unique_ptr<AssetService> m_assets;
     std::unique_ptr<Toasts> m_toasts;
     std::unique_ptr<Navigation> m_navigation;
     std::unique_ptr<WalletScope> m_scope;

@@ -11,6 +11,7 @@ class QJSEngine;
 
 namespace qelt {
 
+class AssetService;
 class Navigation;
 class Toasts;
 
@@ -27,6 +28,8 @@ public:
     const PlatformServices services;
     Toasts &toasts;
     Navigation &navigation;
+    // The services beside the controller, set by the app once it has made them.
+    AssetService *assets = nullptr;
 
     void install(QQmlEngine &engine);
 

@@ -1,0 +1,107 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Qelt
+
+// "Your NFTs": the NFTs the wallet holds, grouped by collection, following every refresh
+// of the wallet; pulling down reloads it.
+ScreenPage {
+    id: screen
+    objectName: "nftsScreen"
+    title: "Your NFTs"
+    property bool reloading: false
+
+    NftsScreenModel {
+        id: model
+    }
+
+    ListView {
+        id: list
+        objectName: "nftsList"
+        anchors.fill: parent
+        anchors.topMargin: 8
+        clip: true
+        model: model.nfts
+        boundsBehavior: Flickable.DragOverBounds
+        readonly property real innerWidth: Math.min(list.width, 560) - 40
+        readonly property real pullDistance: Math.max(0, -list.contentY - list.originY)
+        property bool armed: false
+        onContentYChanged: if (list.dragging) list.armed = list.pullDistance >= 72
+        onDraggingChanged: {
+            if (!list.dragging && list.armed) {
+                list.armed = false
+                screen.reloading = true
+                Wallet.startReload()
+            }
+        }
+
+        header: Item {
+            width: list.width
+            height: model.nfts.count === 0 ? emptyPanel.height + 16 : 0
+            AssetsEmptyRow {
+                id: emptyPanel
+                objectName: "noNfts"
+                visible: model.nfts.count === 0
+                x: (list.width - list.innerWidth) / 2
+                y: 8
+                width: list.innerWidth
+                glyph: Icons.image
+                text: "NFTs minted or sent to this wallet show up here."
+            }
+        }
+        delegate: Item {
+            id: entry
+            required property var model
+            readonly property real headerHeight: entry.model.first ? 48 : 0
+            readonly property real rowTop: entry.headerHeight + (entry.model.first ? 6 : 0)
+            width: list.width
+            height: entry.rowTop + 64 + (entry.model.last ? 6 : 0)
+
+            // The group's label over its first NFT.
+            AssetsSection {
+                objectName: "nftGroup_" + entry.model.section
+                visible: entry.model.first
+                x: (list.width - list.innerWidth) / 2
+                y: 18
+                width: list.innerWidth
+                text: entry.model.sectionTitle
+                count: Number(entry.model.sectionCount)
+            }
+            // This row's slice of the group's panel: rounded at the group's ends only.
+            Item {
+                x: (list.width - list.innerWidth) / 2
+                y: entry.headerHeight
+                width: list.innerWidth
+                height: entry.height - entry.headerHeight
+                clip: true
+                Rectangle {
+                    y: entry.model.first ? 0 : -30
+                    width: parent.width
+                    height: parent.height + (entry.model.first ? 0 : 30) + (entry.model.last ? 0 : 30)
+                    radius: 22
+                    color: Theme.surface
+                    border.color: Theme.border
+                }
+            }
+            NftRow {
+                objectName: "nft_" + entry.model.key
+                x: (list.width - list.innerWidth) / 2 + 6
+                y: entry.rowTop
+                width: list.innerWidth - 12
+                nft: entry.model
+                onClicked: details.show(model.nftDetails(entry.model.key))
+            }
+        }
+    }
+
+    Connections {
+        target: Wallet
+        function onReloadFinished() {
+            screen.reloading = false
+        }
+    }
+
+    NftDetailsSheet {
+        id: details
+        onSendRequested: key => Navigation.push("SendNftScreen", { setup: model.sendNftSetup(key) })
+    }
+}
