@@ -14,7 +14,7 @@ ScreenPage {
     readonly property var tabs: ["NFTs", "Tokens"]
 
     AssetsScreenModel {
-        id: model
+        id: assetsModel
     }
 
     TabBar {
@@ -64,37 +64,37 @@ ScreenPage {
         Spinner {
             objectName: "assetsSpinner"
             anchors.centerIn: parent
-            visible: model.state === "loading"
+            visible: assetsModel.state === "loading"
             width: 36
             height: 36
         }
         AssetsErrorView {
             objectName: "assetsErrorView"
-            visible: model.state === "failed"
+            visible: assetsModel.state === "failed"
             anchors.centerIn: parent
             width: Math.min(parent.width - 40, 420)
-            text: model.errorText
-            onRetry: model.reload()
+            text: assetsModel.errorText
+            onRetry: assetsModel.reload()
         }
         StackLayout {
             anchors.fill: parent
-            visible: model.state === "ready"
+            visible: assetsModel.state === "ready"
             currentIndex: bar.currentIndex
 
             NftTab {
                 objectName: "nftTab"
-                model: model
-                onDetailsRequested: key => details.show(model.nftDetails(key))
+                model: assetsModel
+                onDetailsRequested: key => details.show(assetsModel.nftDetails(key))
             }
             TokenTab {
                 objectName: "tokenTab"
-                model: model
+                model: assetsModel
             }
         }
     }
 
     NftDetailsSheet {
         id: details
-        onSendRequested: key => Navigation.push("SendNftScreen", { setup: model.sendNftSetup(key) })
+        onSendRequested: key => Navigation.push("SendNftScreen", { setup: assetsModel.sendNftSetup(key) })
     }
 }

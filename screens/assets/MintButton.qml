@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Qelt
 
 // The full-width outlined action of a card, with a plus icon.
@@ -9,9 +8,8 @@ OutlinedButton {
     Accessible.name: control.text
 
     contentItem: Item {
-        implicitWidth: row.implicitWidth
+        implicitWidth: children[0].implicitWidth
         Row {
-            id: row
             anchors.centerIn: parent
             spacing: 8
             Icon {

@@ -93,9 +93,8 @@ BottomSheet {
                 sheet.sendRequested(key)
             }
             contentItem: Item {
-                implicitWidth: sendRow.implicitWidth
+                implicitWidth: children[0].implicitWidth
                 Row {
-                    id: sendRow
                     anchors.centerIn: parent
                     spacing: 8
                     Icon {

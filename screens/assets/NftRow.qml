@@ -19,7 +19,10 @@ AbstractButton {
         color: Theme.white
         opacity: row.down ? 0.08 : row.hovered || row.visualFocus ? 0.04 : 0
     }
-    contentItem: Item {
+    contentItem: Item {}
+
+    Item {
+        anchors.fill: parent
         Rectangle {
             id: thumb
             anchors.verticalCenter: parent.verticalCenter

@@ -11,7 +11,7 @@ ScreenPage {
     property bool reloading: false
 
     NftsScreenModel {
-        id: model
+        id: nftsModel
     }
 
     ListView {
@@ -20,7 +20,7 @@ ScreenPage {
         anchors.fill: parent
         anchors.topMargin: 8
         clip: true
-        model: model.nfts
+        model: nftsModel.nfts
         boundsBehavior: Flickable.DragOverBounds
         readonly property real innerWidth: Math.min(list.width, 560) - 40
         readonly property real pullDistance: Math.max(0, -list.contentY - list.originY)
@@ -36,11 +36,11 @@ ScreenPage {
 
         header: Item {
             width: list.width
-            height: model.nfts.count === 0 ? emptyPanel.height + 16 : 0
+            height: nftsModel.nfts.count === 0 ? emptyPanel.height + 16 : 0
             AssetsEmptyRow {
                 id: emptyPanel
                 objectName: "noNfts"
-                visible: model.nfts.count === 0
+                visible: nftsModel.nfts.count === 0
                 x: (list.width - list.innerWidth) / 2
                 y: 8
                 width: list.innerWidth
@@ -88,7 +88,7 @@ ScreenPage {
                 y: entry.rowTop
                 width: list.innerWidth - 12
                 nft: entry.model
-                onClicked: details.show(model.nftDetails(entry.model.key))
+                onClicked: details.show(nftsModel.nftDetails(entry.model.key))
             }
         }
     }
@@ -102,6 +102,6 @@ ScreenPage {
 
     NftDetailsSheet {
         id: details
-        onSendRequested: key => Navigation.push("SendNftScreen", { setup: model.sendNftSetup(key) })
+        onSendRequested: key => Navigation.push("SendNftScreen", { setup: nftsModel.sendNftSetup(key) })
     }
 }

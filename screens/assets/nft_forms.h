@@ -6,7 +6,7 @@ namespace qelt {
 
 // Creates an NFT collection: name, ID (following the name until edited), symbol,
 // description, image link, the three fixed rules and an optional cap.
-class CreateCollectionModel : public AssetFormModel {
+class CreateCollectionModel : public qelt::AssetFormModel {
     Q_OBJECT
     QML_ELEMENT
 
@@ -81,7 +81,7 @@ private:
 };
 
 // Mints one NFT into a collection this wallet created, to itself or to another wallet.
-class MintNftModel : public AssetFormModel {
+class MintNftModel : public qelt::AssetFormModel {
     Q_OBJECT
     QML_ELEMENT
 
@@ -136,7 +136,7 @@ private:
 };
 
 // Sends a held NFT of a transferable collection to another wallet.
-class SendNftModel : public AssetFormModel {
+class SendNftModel : public qelt::AssetFormModel {
     Q_OBJECT
     QML_ELEMENT
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 namespace qelt {
 
@@ -14,6 +15,8 @@ namespace qelt {
 // Every row carries a text under the key role that is unique within the list.
 class RecordListModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Lists come from the screens' models")
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 
 public:

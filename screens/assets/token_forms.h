@@ -9,7 +9,7 @@ QString amountParseError(int decimals);
 
 // Creates a token: name, symbol, short ID (following the name until edited), decimals,
 // starting supply, an optional cap, description and logo link.
-class CreateTokenModel : public AssetFormModel {
+class CreateTokenModel : public qelt::AssetFormModel {
     Q_OBJECT
     QML_ELEMENT
 
@@ -93,7 +93,7 @@ private:
 };
 
 // Mints more of a token this wallet administers, to itself or to another wallet.
-class MintTokensModel : public AssetFormModel {
+class MintTokensModel : public qelt::AssetFormModel {
     Q_OBJECT
     QML_ELEMENT
 

@@ -8,6 +8,7 @@
 #include "screens/assets/token_forms.h"
 
 #include "core/amounts.h"
+#include "core/format.h"
 #include "support/devnet_fixture.h"
 #include "support/table_text.h"
 
@@ -22,7 +23,6 @@ namespace qelt {
 namespace {
 
 using testing::s;
-using testing::testKey;
 
 const QString kMe = testing::testKey(QStringLiteral("asset forms wallet")).address();
 const QString kOther = testing::testKey(QStringLiteral("asset forms other")).address();
