@@ -6,13 +6,14 @@ import Qelt
 // be sent, and a chevron. Activating it asks for the details sheet.
 AbstractButton {
     id: row
-    // {title, subtitle, soulbound}
-    required property var nft
+    property string title
+    property string subtitle
+    property bool soulbound: false
 
     implicitHeight: 64
     hoverEnabled: true
     Accessible.role: Accessible.Button
-    Accessible.name: row.nft.title + ", " + row.nft.subtitle
+    Accessible.name: row.title + ", " + row.subtitle
 
     background: Rectangle {
         radius: 14
@@ -46,7 +47,7 @@ AbstractButton {
             BodyText {
                 objectName: "nftRowTitle"
                 width: parent.width
-                text: row.nft.title
+                text: row.title
                 size: 15
                 weight: 800
                 elide: Text.ElideRight
@@ -54,7 +55,7 @@ AbstractButton {
             }
             BodyText {
                 width: parent.width
-                text: row.nft.subtitle
+                text: row.subtitle
                 size: 13
                 muted: true
                 elide: Text.ElideRight
@@ -67,8 +68,8 @@ AbstractButton {
             anchors.right: chevron.left
             anchors.rightMargin: 6
             anchors.verticalCenter: parent.verticalCenter
-            visible: row.nft.soulbound
-            width: row.nft.soulbound ? lock.size : 0
+            visible: row.soulbound
+            width: row.soulbound ? lock.size : 0
             glyph: Icons.lock
             size: 18
             color: Theme.muted

@@ -73,7 +73,9 @@ AssetsTabList {
                     required property var model
                     objectName: "heldNft_" + model.key
                     width: parent ? parent.width : 0
-                    nft: model
+                    title: model.title
+                    subtitle: model.subtitle
+                    soulbound: model.soulbound
                     onClicked: tab.detailsRequested(model.key)
                 }
             }

@@ -34,20 +34,6 @@ ScreenPage {
             }
         }
 
-        header: Item {
-            width: list.width
-            height: nftsModel.nfts.count === 0 ? emptyPanel.height + 16 : 0
-            AssetsEmptyRow {
-                id: emptyPanel
-                objectName: "noNfts"
-                visible: nftsModel.nfts.count === 0
-                x: (list.width - list.innerWidth) / 2
-                y: 8
-                width: list.innerWidth
-                glyph: Icons.image
-                text: "NFTs minted or sent to this wallet show up here."
-            }
-        }
         delegate: Item {
             id: entry
             required property var model
@@ -87,10 +73,22 @@ ScreenPage {
                 x: (list.width - list.innerWidth) / 2 + 6
                 y: entry.rowTop
                 width: list.innerWidth - 12
-                nft: entry.model
+                title: entry.model.title
+                subtitle: entry.model.subtitle
+                soulbound: entry.model.soulbound
                 onClicked: details.show(nftsModel.nftDetails(entry.model.key))
             }
         }
+    }
+
+    AssetsEmptyRow {
+        objectName: "noNfts"
+        visible: nftsModel.nfts.count === 0
+        x: (parent.width - width) / 2
+        y: 16
+        width: Math.min(parent.width, 560) - 40
+        glyph: Icons.image
+        text: "NFTs minted or sent to this wallet show up here."
     }
 
     Connections {
