@@ -34,10 +34,10 @@ class AssetsScreenModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool tokensEnabled READ tokensEnabled NOTIFY changed)
     Q_PROPERTY(QVariantList nftFacts READ nftFacts NOTIFY changed)
     Q_PROPERTY(QVariantList tokenFacts READ tokenFacts NOTIFY changed)
-    Q_PROPERTY(RecordListModel *collections READ collections CONSTANT)
-    Q_PROPERTY(RecordListModel *heldNfts READ heldNfts CONSTANT)
-    Q_PROPERTY(RecordListModel *createdTokens READ createdTokens CONSTANT)
-    Q_PROPERTY(RecordListModel *otherTokens READ otherTokens CONSTANT)
+    Q_PROPERTY(qelt::RecordListModel *collections READ collections CONSTANT)
+    Q_PROPERTY(qelt::RecordListModel *heldNfts READ heldNfts CONSTANT)
+    Q_PROPERTY(qelt::RecordListModel *createdTokens READ createdTokens CONSTANT)
+    Q_PROPERTY(qelt::RecordListModel *otherTokens READ otherTokens CONSTANT)
 
 public:
     explicit AssetsScreenModel(QObject *parent = nullptr);
@@ -102,7 +102,7 @@ class NftsScreenModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(RecordListModel *nfts READ nfts CONSTANT)
+    Q_PROPERTY(qelt::RecordListModel *nfts READ nfts CONSTANT)
 
 public:
     explicit NftsScreenModel(QObject *parent = nullptr);

@@ -224,6 +224,8 @@ TEST_F(AssetsGuiTest, MintsIntoALimitedCollectionForAnotherAccountUntilSoldOut)
     typeInto(*w, QStringLiteral("collectionCapField"), QStringLiteral("1.5"));
     EXPECT_EQ(errorOf(*w, QStringLiteral("collectionCapField")), "Enter a whole number above 0");
     w->screenshot(QStringLiteral("create-collection-errors"));
+    reveal(*w, w->find(QStringLiteral("collectionNameField")));
+    w->screenshot(QStringLiteral("create-collection-id-error"));
 
     typeInto(*w, QStringLiteral("collectionNameField"), QStringLiteral("Carnival Passes"));
     EXPECT_EQ(property(*w, QStringLiteral("collectionIdField"), "text").toString(), "carnival-passes");
