@@ -313,6 +313,30 @@ TEST_F(AssetsGuiTest, SendsAnNftFromYourNftsAndItLeavesTheList)
     w->screenshot(QStringLiteral("your-nfts-after-send"));
 }
 
+TEST_F(AssetsGuiTest, ACollectionIdTakenBySomeoneElseIsRefusedByTheNetworkAndTheFormStaysFilled)
+{
+    // The identity authority has no collections: the demo wallet's ID passes here.
+    auto w = openCreate(1);
+    tap(*w, QStringLiteral("introCardAction"));
+    ASSERT_TRUE(w->waitFor(QStringLiteral("createCollectionScreen")));
+    typeInto(*w, QStringLiteral("collectionNameField"), QStringLiteral("Steelpan Tickets"));
+    EXPECT_EQ(errorOf(*w, QStringLiteral("collectionIdField")), "");
+    ASSERT_TRUE(enabled(*w, QStringLiteral("assetReviewButton")));
+    w->click(QStringLiteral("assetReviewButton"));
+    ASSERT_TRUE(waitOpened(*w, QStringLiteral("createCollectionScreen"), "assetConfirmSheet"));
+    w->click(QStringLiteral("assetConfirmButton"));
+
+    ASSERT_TRUE(w->waitUntil([&] { return w->app().toasts().shown() && w->app().toasts().isError(); }, 30000));
+    EXPECT_TRUE(w->app().toasts().message().contains(QStringLiteral("already exists")))
+        << w->app().toasts().message().toStdString();
+    // Still on the form, filled in, and ready to try again.
+    ASSERT_TRUE(w->waitUntil([&] { return enabled(*w, QStringLiteral("assetReviewButton")); }));
+    EXPECT_TRUE(w->find(QStringLiteral("createCollectionScreen")));
+    EXPECT_EQ(property(*w, QStringLiteral("collectionIdField"), "text").toString(), "steelpan-tickets");
+    reveal(*w, w->find(QStringLiteral("collectionNameField")));
+    w->screenshot(QStringLiteral("create-collection-refused"));
+}
+
 TEST_F(AssetsGuiTest, EmptyTabsOfAWalletWithoutAssets)
 {
     // The escrow arbiter holds no assets.
