@@ -337,6 +337,31 @@ TEST_F(AssetsGuiTest, ACollectionIdTakenBySomeoneElseIsRefusedByTheNetworkAndThe
     w->screenshot(QStringLiteral("create-collection-refused"));
 }
 
+TEST_F(AssetsGuiTest, AFormClosedWhileItSubmitsDropsTheResultAndTheTabStillReloads)
+{
+    auto w = openCreate();
+    w->click(QStringLiteral("assetsTab_Tokens"));
+    tap(*w, QStringLiteral("introCardAction"));
+    ASSERT_TRUE(w->waitFor(QStringLiteral("createTokenScreen")));
+    typeInto(*w, QStringLiteral("tokenNameField"), QStringLiteral("Quiet Points"));
+    typeInto(*w, QStringLiteral("tokenSymbolField"), QStringLiteral("QUIET"));
+    w->click(QStringLiteral("assetReviewButton"));
+    ASSERT_TRUE(waitOpened(*w, QStringLiteral("createTokenScreen"), "assetConfirmSheet"));
+    w->click(QStringLiteral("assetConfirmButton"));
+    ASSERT_TRUE(w->waitUntil([&] {
+        QQuickItem *stage = w->find(QStringLiteral("stageText"));
+        return stage && stage->property("text").toString() == "Waiting for the next block…";
+    }));
+    EXPECT_FALSE(property(*w, QStringLiteral("backButton"), "enabled").toBool());
+    w->app().navigation().pop();
+    ASSERT_TRUE(w->waitFor(QStringLiteral("tokenTab")));
+
+    // The transaction stands: the tab reloads and shows the token, and no toast speaks
+    // for the form that has gone.
+    ASSERT_TRUE(w->waitFor(QStringLiteral("tokenCard_QUIET"), 20000));
+    EXPECT_FALSE(w->app().toasts().shown());
+}
+
 TEST_F(AssetsGuiTest, EmptyTabsOfAWalletWithoutAssets)
 {
     // The escrow arbiter holds no assets.
