@@ -362,6 +362,24 @@ TEST_F(AssetsGuiTest, AFormClosedWhileItSubmitsDropsTheResultAndTheTabStillReloa
     EXPECT_FALSE(w->app().toasts().shown());
 }
 
+TEST_F(AssetsGuiTest, SendsAHeldNftFromTheNftTabWhichThenReloads)
+{
+    auto w = openCreate();
+    tap(*w, QStringLiteral("heldNft_steelpan-tickets/2"));
+    ASSERT_TRUE(waitOpened(*w, QStringLiteral("assetsScreen"), "nftDetailsSheet"));
+    EXPECT_EQ(text(*w, QStringLiteral("nftDetailsCollection")), "Steelpan Festival Tickets");
+    EXPECT_EQ(text(*w, QStringLiteral("nftDetailsTitle")), "#2");
+    w->click(QStringLiteral("nftSendButton"));
+    ASSERT_TRUE(w->waitFor(QStringLiteral("sendNftScreen")));
+    w->screenshot(QStringLiteral("send-nft-empty"));
+    typeInto(*w, QStringLiteral("sendNftRecipientField"), devnet::demoAccounts()[2].address);
+    reviewAndConfirm(*w, QStringLiteral("sendNftScreen"));
+
+    ASSERT_TRUE(w->waitUntil([&] { return w->find(QStringLiteral("heldNft_steelpan-tickets/2")) == nullptr; }, 20000));
+    EXPECT_TRUE(w->find(QStringLiteral("heldNft_steelpan-tickets/1")));
+    EXPECT_TRUE(chipsOf(w->find(QStringLiteral("collectionCard_steelpan-tickets"))).contains("1 in this wallet"));
+}
+
 TEST_F(AssetsGuiTest, EmptyTabsOfAWalletWithoutAssets)
 {
     // The escrow arbiter holds no assets.
