@@ -9,6 +9,7 @@
 #include "devnet/genesis.h"
 #include "elements/navigation.h"
 #include "elements/toasts.h"
+#include "screens/assets/assets_screen_model.h"
 #include "support/devnet_fixture.h"
 #include "support/wait_task.h"
 #include "wallet/wallet_controller.h"
@@ -378,6 +379,29 @@ TEST_F(AssetsGuiTest, SendsAHeldNftFromTheNftTabWhichThenReloads)
     ASSERT_TRUE(w->waitUntil([&] { return w->find(QStringLiteral("heldNft_steelpan-tickets/2")) == nullptr; }, 20000));
     EXPECT_TRUE(w->find(QStringLiteral("heldNft_steelpan-tickets/1")));
     EXPECT_TRUE(chipsOf(w->find(QStringLiteral("collectionCard_steelpan-tickets"))).contains("1 in this wallet"));
+}
+
+TEST_F(AssetsGuiTest, AFailedLoadShowsTheErrorViewAndTryAgainLoadsAnew)
+{
+    auto gone = std::make_unique<TestDevnet>(devnet::Genesis::demo());
+    auto w = openDemo(gone->url(), QSize(480, 1000));
+    gone.reset();
+    w->app().navigation().push(QStringLiteral("AssetsScreen"));
+    ASSERT_TRUE(w->waitFor(QStringLiteral("assetsErrorView"), 30000));
+    EXPECT_FALSE(text(*w, QStringLiteral("assetsErrorText")).isEmpty());
+    EXPECT_EQ(w->find(QStringLiteral("nftTab")), nullptr);
+    w->screenshot(QStringLiteral("assets-load-failed"));
+
+    // "Try again" starts a new load: the model passes through "loading" once more.
+    QObject *model = w->find(QStringLiteral("assetsScreen"))->findChild<AssetsScreenModel *>();
+    ASSERT_TRUE(model);
+    QStringList states;
+    QObject::connect(static_cast<AssetsScreenModel *>(model), &AssetsScreenModel::changed, model,
+                     [&] { states.append(model->property("state").toString()); });
+    w->click(QStringLiteral("assetsRetryButton"));
+    ASSERT_TRUE(w->waitUntil([&] { return states.contains("failed"); }, 30000));
+    EXPECT_EQ(states.first(), "loading");
+    EXPECT_TRUE(w->find(QStringLiteral("assetsErrorView")));
 }
 
 TEST_F(AssetsGuiTest, EmptyTabsOfAWalletWithoutAssets)
