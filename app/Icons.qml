@@ -58,4 +58,5 @@ QtObject {
     readonly property string hub: "\ue9f4"
     readonly property string key: "\ue73c"
     readonly property string logout: "\ue9ba"
+    readonly property string send: "\ue163"
 }

@@ -8,6 +8,7 @@
 #include "platform/secure_store.h"
 #include "wallet/identity_service.h"
 #include "wallet/app_updater.h"
+#include "wallet/asset_service.h"
 #include "wallet/wallet_controller.h"
 
 #include <QDirIterator>
@@ -82,6 +83,7 @@ QeltApp::QeltApp(QQuickView &view, const QStringList &arguments, const PlatformS
 
     m_controller = std::make_unique<WalletController>(*store);
     m_controller->startInit();
+    m_assets = std::make_unique<AssetService>(*m_controller);
     m_toasts = std::make_unique<Toasts>(services.clipboard);
     m_navigation = std::make_unique<Navigation>(nullptr);
     m_scope = std::make_unique<WalletScope>(*m_controller, appServices, *m_toasts, *m_navigation);
@@ -90,6 +92,7 @@ QeltApp::QeltApp(QQuickView &view, const QStringList &arguments, const PlatformS
     m_updater = std::make_unique<AppUpdater>();
     m_updater->setUrlLauncher(appServices.urlLauncher);
     m_scope->updater = m_updater.get();
+    m_scope->assets = m_assets.get();
 
     QQmlEngine &engine = *view.engine();
     m_scope->install(engine);

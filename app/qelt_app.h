@@ -15,6 +15,7 @@ namespace qelt {
 
 class IdentityService;
 class AppUpdater;
+class AssetService;
 class Navigation;
 class Toasts;
 class WalletController;
@@ -57,6 +58,7 @@ private:
     std::unique_ptr<SecureStore> m_endpointOverride;
     std::unique_ptr<WalletController> m_controller;
     std::unique_ptr<IdentityService> m_identity;
+    std::unique_ptr<AssetService> m_assets;
     std::unique_ptr<Toasts> m_toasts;
     std::unique_ptr<Navigation> m_navigation;
     std::unique_ptr<AppUpdater> m_updater;

@@ -13,6 +13,7 @@ namespace qelt {
 
 class IdentityService;
 class AppUpdater;
+class AssetService;
 class Navigation;
 class Toasts;
 
@@ -33,6 +34,7 @@ public:
     IdentityService *identityService = nullptr;
     // The update checker; made on first use when the app gave none.
     AppUpdater *updater = nullptr;
+    AssetService *assets = nullptr;
 
     void install(QQmlEngine &engine);
 
