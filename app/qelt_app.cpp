@@ -6,6 +6,7 @@
 #include "elements/toasts.h"
 #include "elements/wallet_scope.h"
 #include "platform/secure_store.h"
+#include "wallet/attest_service.h"
 #include "wallet/wallet_controller.h"
 
 #include <QDirIterator>
@@ -79,10 +80,14 @@ QeltApp::QeltApp(QQuickView &view, const QStringList &arguments, const PlatformS
     appServices.secureStore = store;
 
     m_controller = std::make_unique<WalletController>(*store);
+    m_attest = std::make_unique<AttestService>(*m_controller);
+    // The document types load beside the controller's start-up; they never fail it.
+    m_attest->loadDocTypes();
     m_controller->startInit();
     m_toasts = std::make_unique<Toasts>(services.clipboard);
     m_navigation = std::make_unique<Navigation>(nullptr);
     m_scope = std::make_unique<WalletScope>(*m_controller, appServices, *m_toasts, *m_navigation);
+    m_scope->attest = m_attest.get();
 
     QQmlEngine &engine = *view.engine();
     m_scope->install(engine);

@@ -13,6 +13,7 @@ class QQuickView;
 
 namespace qelt {
 
+class AttestService;
 class Navigation;
 class Toasts;
 class WalletController;
@@ -42,6 +43,7 @@ public:
     QeltApp &operator=(const QeltApp &) = delete;
 
     WalletController &controller() const;
+    AttestService &attest() const { return *m_attest; }
     Toasts &toasts() const;
     Navigation &navigation() const;
     QQuickView &view() const { return m_view; }
@@ -53,6 +55,7 @@ private:
     QQuickView &m_view;
     std::unique_ptr<SecureStore> m_endpointOverride;
     std::unique_ptr<WalletController> m_controller;
+    std::unique_ptr<AttestService> m_attest;
     std::unique_ptr<Toasts> m_toasts;
     std::unique_ptr<Navigation> m_navigation;
     std::unique_ptr<WalletScope> m_scope;

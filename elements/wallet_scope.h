@@ -11,6 +11,7 @@ class QJSEngine;
 
 namespace qelt {
 
+class AttestService;
 class Navigation;
 class Toasts;
 
@@ -27,6 +28,8 @@ public:
     const PlatformServices services;
     Toasts &toasts;
     Navigation &navigation;
+    // Signed pages and document types (set by the app beside the controller).
+    AttestService *attest = nullptr;
 
     void install(QQmlEngine &engine);
 
