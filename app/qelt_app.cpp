@@ -9,6 +9,7 @@
 #include "wallet/identity_service.h"
 #include "wallet/app_updater.h"
 #include "wallet/asset_service.h"
+#include "wallet/attest_service.h"
 #include "wallet/wallet_controller.h"
 
 #include <QDirIterator>
@@ -82,6 +83,9 @@ QeltApp::QeltApp(QQuickView &view, const QStringList &arguments, const PlatformS
     appServices.secureStore = store;
 
     m_controller = std::make_unique<WalletController>(*store);
+    m_attest = std::make_unique<AttestService>(*m_controller);
+    // The document types load beside the controller's start-up; they never fail it.
+    m_attest->loadDocTypes();
     m_controller->startInit();
     m_assets = std::make_unique<AssetService>(*m_controller);
     m_toasts = std::make_unique<Toasts>(services.clipboard);
@@ -93,6 +97,7 @@ QeltApp::QeltApp(QQuickView &view, const QStringList &arguments, const PlatformS
     m_updater->setUrlLauncher(appServices.urlLauncher);
     m_scope->updater = m_updater.get();
     m_scope->assets = m_assets.get();
+    m_scope->attest = m_attest.get();
 
     QQmlEngine &engine = *view.engine();
     m_scope->install(engine);

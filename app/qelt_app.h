@@ -16,6 +16,7 @@ namespace qelt {
 class IdentityService;
 class AppUpdater;
 class AssetService;
+class AttestService;
 class Navigation;
 class Toasts;
 class WalletController;
@@ -45,6 +46,7 @@ public:
     QeltApp &operator=(const QeltApp &) = delete;
 
     WalletController &controller() const;
+    AttestService &attest() const { return *m_attest; }
     Toasts &toasts() const;
     Navigation &navigation() const;
     AppUpdater &updater() const;
@@ -59,6 +61,7 @@ private:
     std::unique_ptr<WalletController> m_controller;
     std::unique_ptr<IdentityService> m_identity;
     std::unique_ptr<AssetService> m_assets;
+    std::unique_ptr<AttestService> m_attest;
     std::unique_ptr<Toasts> m_toasts;
     std::unique_ptr<Navigation> m_navigation;
     std::unique_ptr<AppUpdater> m_updater;

@@ -14,6 +14,7 @@ namespace qelt {
 class IdentityService;
 class AppUpdater;
 class AssetService;
+class AttestService;
 class Navigation;
 class Toasts;
 
@@ -35,6 +36,8 @@ public:
     // The update checker; made on first use when the app gave none.
     AppUpdater *updater = nullptr;
     AssetService *assets = nullptr;
+    // Signed pages and document types (set by the app beside the controller).
+    AttestService *attest = nullptr;
 
     void install(QQmlEngine &engine);
 

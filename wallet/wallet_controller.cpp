@@ -230,7 +230,7 @@ QCoro::Task<> WalletController::init()
             m_endpoint = *saved;
             std::exchange(m_client, makeClient(m_endpoint))->close();
         }
-        // The document types join here when the signed-page store is part of the controller.
+        // The document types are loaded by the attest service beside this start-up.
         std::optional<QString> phrase = co_await m_storage.read(kMnemonicKey);
         if (!self)
             co_return;
