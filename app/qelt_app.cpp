@@ -7,6 +7,7 @@
 #include "elements/wallet_scope.h"
 #include "platform/secure_store.h"
 #include "wallet/wallet_controller.h"
+#include "wallet/walletconnect_service.h"
 
 #include <QDirIterator>
 #include <QFont>
@@ -79,10 +80,13 @@ QeltApp::QeltApp(QQuickView &view, const QStringList &arguments, const PlatformS
     appServices.secureStore = store;
 
     m_controller = std::make_unique<WalletController>(*store);
+    m_walletConnect = std::make_unique<WalletConnectService>(*m_controller);
+    m_controller->setWalletConnect(m_walletConnect.get());
     m_controller->startInit();
     m_toasts = std::make_unique<Toasts>(services.clipboard);
     m_navigation = std::make_unique<Navigation>(nullptr);
     m_scope = std::make_unique<WalletScope>(*m_controller, appServices, *m_toasts, *m_navigation);
+    m_scope->walletConnect = m_walletConnect.get();
 
     QQmlEngine &engine = *view.engine();
     m_scope->install(engine);
@@ -101,6 +105,11 @@ QeltApp::~QeltApp()
 WalletController &QeltApp::controller() const
 {
     return *m_controller;
+}
+
+WalletConnectService &QeltApp::walletConnect() const
+{
+    return *m_walletConnect;
 }
 
 Toasts &QeltApp::toasts() const

@@ -17,6 +17,7 @@ class Navigation;
 class Toasts;
 class WalletController;
 class WalletScope;
+class WalletConnectService;
 class SecureStore;
 
 // Development options of a run, from the command line.
@@ -44,6 +45,7 @@ public:
     WalletController &controller() const;
     Toasts &toasts() const;
     Navigation &navigation() const;
+    WalletConnectService &walletConnect() const;
     QQuickView &view() const { return m_view; }
 
     // The URL of the root QML.
@@ -53,6 +55,7 @@ private:
     QQuickView &m_view;
     std::unique_ptr<SecureStore> m_endpointOverride;
     std::unique_ptr<WalletController> m_controller;
+    std::unique_ptr<WalletConnectService> m_walletConnect;
     std::unique_ptr<Toasts> m_toasts;
     std::unique_ptr<Navigation> m_navigation;
     std::unique_ptr<WalletScope> m_scope;

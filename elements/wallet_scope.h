@@ -13,6 +13,7 @@ namespace qelt {
 
 class Navigation;
 class Toasts;
+class WalletConnectService;
 
 // What sits above the whole interface of one QML engine: the controller, the platform
 // services, the toasts and the navigation handle. The app installs it on its engine
@@ -27,6 +28,8 @@ public:
     const PlatformServices services;
     Toasts &toasts;
     Navigation &navigation;
+    // The WalletConnect service beside the controller; none where the app runs without it.
+    WalletConnectService *walletConnect = nullptr;
 
     void install(QQmlEngine &engine);
 

@@ -93,6 +93,11 @@ RelayConnection::~RelayConnection()
 {
     m_wanted = false;
     m_socket->abort();
+    // Calls still waiting end with "stopped", from the event loop, after this is gone.
+    for (const auto &call : std::as_const(m_pending)) {
+        call->stopped = true;
+        QTimer::singleShot(0, call->waiter.get(), [waiter = call->waiter.get()] { Q_EMIT waiter->finished(); });
+    }
 }
 
 QUrl RelayConnection::connectUrl() const
@@ -155,7 +160,7 @@ void RelayConnection::onText(const QString &text)
             call->done = true;
             call->result = in.result;
             call->error = in.error;
-            Q_EMIT answered(id);
+            Q_EMIT call->waiter->finished();
             break;
         }
         case wc::RelayInbound::Kind::subscription: {
@@ -191,15 +196,10 @@ QCoro::Task<Json> RelayConnection::call(QString method, Json params)
     m_pendingOrder.append(id);
     sendFrame(pending->frame);
 
-    const auto deadline = std::chrono::steady_clock::now() + m_callTimeout;
-    while (!pending->done) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left <= 0ms)
-            break;
-        co_await qCoro(this, &RelayConnection::answered, left);
-        if (!self)
-            throw StateError(QStringLiteral("WalletConnect has stopped."));
-    }
+    const std::shared_ptr<RelayCallWaiter> waiter = pending->waiter;
+    co_await qCoro(waiter.get(), &RelayCallWaiter::finished, m_callTimeout);
+    if (pending->stopped || !self)
+        throw StateError(QStringLiteral("WalletConnect has stopped."));
     if (!pending->done) {
         m_pending.remove(id);
         m_pendingOrder.removeOne(id);

@@ -52,6 +52,14 @@ struct WcRequest {
     std::optional<wc::AppMetadata> peer;
 };
 
+// Wakes the coroutine of one relay call. It belongs to the call, so a call still waiting
+// when its connection goes is woken too.
+class RelayCallWaiter : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void finished();
+};
+
 // The one connection to the relay: JSON-RPC calls answered by id, deliveries acknowledged
 // at once and passed on once per (topic, message), and reconnection with back-off that
 // re-subscribes every live topic and resends the calls still unanswered.
@@ -80,12 +88,14 @@ Q_SIGNALS:
     void closed();
     // A message delivered on a subscribed topic, already acknowledged.
     void delivered(const QString &topic, const QByteArray &message);
-    void answered(const QString &id);
 
 private:
     struct PendingCall {
         QByteArray frame;
         bool done = false;
+        // The connection went before an answer came.
+        bool stopped = false;
+        std::shared_ptr<RelayCallWaiter> waiter = std::make_shared<RelayCallWaiter>();
         Json result;
         std::optional<wc::RpcError> error;
     };
