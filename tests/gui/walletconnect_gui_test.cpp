@@ -57,7 +57,10 @@ protected:
     static bool waitSheet(AppWindow &w, const char *name)
     {
         const char *other = QByteArray(name) == "proposalSheet" ? "requestSheet" : "proposalSheet";
-        return w.waitUntil([&] { return sheetOpened(w, name) && !sheetOpened(w, other); }, 20000);
+        const bool shown = w.waitUntil([&] { return sheetOpened(w, name) && !sheetOpened(w, other); }, 20000);
+        // Let the rise end in place before pictures are taken.
+        QTest::qWait(300);
+        return shown;
     }
 
     Json namespaces(const QString &chain) const
@@ -158,6 +161,7 @@ TEST_F(WalletConnectGuiTest, PromptsOneAtATimeInArrivalOrder)
     EXPECT_EQ(fromStd(refused["error"]["message"].get<std::string>()), reason);
     EXPECT_TRUE(w->waitUntil([&] { return w->app().toasts().message() == QStringLiteral("Norvale Shop: ") + reason; }));
     EXPECT_FALSE(sheetOpened(*w, "requestSheet"));
+    QTest::qWait(400);
     w->screenshot(QStringLiteral("wc-refused-toast"));
 
     // Both apps in the list; one disconnected from it.
