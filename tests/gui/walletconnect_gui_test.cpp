@@ -8,6 +8,7 @@
 #include "elements/navigation.h"
 #include "elements/toasts.h"
 #include "screens/walletconnect/wc_presentation.h"
+#include "screens/walletconnect/wc_screen_models.h"
 #include "support/devnet_fixture.h"
 #include "support/wait_task.h"
 #include "support/wc_test_dapp.h"
@@ -17,6 +18,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QQuickItem>
+#include <QAbstractItemModelTester>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -168,10 +170,16 @@ TEST_F(WalletConnectGuiTest, PromptsOneAtATimeInArrivalOrder)
     w->app().navigation().push(QStringLiteral("ConnectedAppsScreen"));
     ASSERT_TRUE(w->waitFor(QStringLiteral("connectedAppsScreen")));
     EXPECT_EQ(text(*w, QStringLiteral("connectedCount")), QStringLiteral("2"));
+    auto *apps = w->find(QStringLiteral("connectedAppsScreen"))->findChild<ConnectedAppsModel *>();
+    ASSERT_TRUE(apps);
+    QAbstractItemModelTester tester(apps, QAbstractItemModelTester::FailureReportingMode::Warning);
+    EXPECT_EQ(apps->data(apps->index(0), ConnectedAppsModel::NameRole).toString(), QStringLiteral("Norvale Shop"));
     w->screenshot(QStringLiteral("wc-connected-apps"));
     w->click(QStringLiteral("disconnectApp"));
     EXPECT_TRUE(w->waitUntil([&] { return text(*w, QStringLiteral("connectedCount")) == QStringLiteral("1"); }));
     EXPECT_EQ(service.sessions().size(), 1);
+    EXPECT_EQ(apps->rowCount(), 1);
+    EXPECT_EQ(apps->data(apps->index(0), ConnectedAppsModel::NameRole).toString(), QStringLiteral("Token Market"));
 }
 
 TEST_F(WalletConnectGuiTest, UnsupportedProposalShowsItsReason)
