@@ -731,11 +731,7 @@ void WalletConnectService::onPairingMessage(const QString &topic, const wc::Peer
     } else if (m.method == QLatin1String("wc_pairingDelete")) {
         m_pairings.remove(topic);
         m_keys.remove(topic);
-        if (m_relay)
-            detach([](QPointer<RelayConnection> relay, QString t) -> QCoro::Task<> {
-                co_await relay->call(QStringLiteral("irn_unsubscribe"),
-                                     wc::unsubscribeParams(t, wc::subscriptionId(t, relay->clientId())));
-            }(m_relay, topic));
+        unsubscribe(topic);
         detach(save());
     } else {
         detach(publish(topic, wc::peerError(m.id, wc::codes::unsupportedWcMethod,
@@ -795,13 +791,19 @@ QCoro::Task<> WalletConnectService::dropSession(QString topic, bool peerGone)
     if (peerGone)
         Q_EMIT notice(QStringLiteral("A dApp disconnected."));
     const QPointer<WalletConnectService> self(this);
-    if (m_relay)
-        detach([](QPointer<RelayConnection> relay, QString t) -> QCoro::Task<> {
-            if (relay)
-                co_await relay->call(QStringLiteral("irn_unsubscribe"),
-                                     wc::unsubscribeParams(t, wc::subscriptionId(t, relay->clientId())));
-        }(m_relay, topic));
+    unsubscribe(topic);
     co_await save();
+}
+
+void WalletConnectService::unsubscribe(const QString &topic)
+{
+    if (!m_relay)
+        return;
+    detach([](QPointer<RelayConnection> relay, QString t) -> QCoro::Task<> {
+        if (relay)
+            co_await relay->call(QStringLiteral("irn_unsubscribe"),
+                                 wc::unsubscribeParams(t, wc::subscriptionId(t, relay->clientId())));
+    }(m_relay, topic));
 }
 
 void WalletConnectService::expireOld()
@@ -817,6 +819,7 @@ void WalletConnectService::expireOld()
     for (auto it = m_pairings.begin(); it != m_pairings.end();) {
         if (it.value() <= now) {
             m_keys.remove(it.key());
+            unsubscribe(it.key());
             it = m_pairings.erase(it);
             pairingsGone = true;
         } else {

@@ -209,6 +209,8 @@ private:
     QCoro::Task<> answer(QString topic, QByteArray plaintext, wc::PeerTag tag, qint64 correlationId);
     QCoro::Task<> dropSession(QString topic, bool notifyPeerGone);
     void expireOld();
+    // Tells the relay to stop delivering a topic; nobody waits for the answer.
+    void unsubscribe(const QString &topic);
     qint64 nowSeconds() const { return m_nowMs() / 1000; }
     const wc::SessionRecord *session(const QString &topic) const;
     QStringList liveTopics() const;
