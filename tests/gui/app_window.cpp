@@ -1,5 +1,7 @@
 #include "app_window.h"
 
+#include "wallet/walletconnect_service.h"
+
 #include "support/test_paths.h"
 
 #include <QColor>
@@ -54,6 +56,9 @@ AppWindow::AppWindow(const PlatformServices &services, const QStringList &argume
     m_view.setTitle(QStringLiteral("Qelt Wallet"));
     m_view.resize(size);
     m_app = startApp(m_view, arguments, services);
+    // Tests stay off the public WalletConnect relay: a closed local port unless a test
+    // points the service at its own relay.
+    m_app->walletConnect().setRelayUrl(QUrl(QStringLiteral("ws://127.0.0.1:9")));
     m_view.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_view));
 }
