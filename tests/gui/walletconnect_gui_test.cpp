@@ -7,6 +7,7 @@
 
 #include "elements/navigation.h"
 #include "elements/toasts.h"
+#include "screens/receive/qr_code_item.h"
 #include "screens/walletconnect/wc_presentation.h"
 #include "screens/walletconnect/wc_screen_models.h"
 #include "support/devnet_fixture.h"
@@ -17,6 +18,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPainter>
 #include <QQuickItem>
 #include <QAbstractItemModelTester>
 #include <QTest>
@@ -32,10 +34,12 @@ protected:
     void TearDown() override { QTest::qWait(200); }
 
     // The demo wallet's window, its WalletConnect service on the test relay and started.
-    std::unique_ptr<AppWindow> open()
+    std::unique_ptr<AppWindow> open(FilePicker *picker = nullptr)
     {
         store.set(QStringLiteral("qelt.mnemonic"), demoAccount().phrase);
-        auto w = std::make_unique<AppWindow>(services(), QStringList{QStringLiteral("--endpoint"), devnet.url()},
+        PlatformServices s = services();
+        s.filePicker = picker;
+        auto w = std::make_unique<AppWindow>(s, QStringList{QStringLiteral("--endpoint"), devnet.url()},
                                              QSize(460, 900));
         // Set before the first refresh starts the service.
         w->app().walletConnect().setRelayUrl(relay.url());
@@ -212,6 +216,48 @@ TEST_F(WalletConnectGuiTest, ConnectScreenRefusesOtherLinks)
               QStringLiteral("That is not a WalletConnect link (it starts with \"wc:\")."));
     EXPECT_TRUE(w->find(QStringLiteral("connectDappScreen")));
     w->screenshot(QStringLiteral("wc-connect-error"));
+}
+
+TEST_F(WalletConnectGuiTest, LinkReadFromAPictureOfItsCode)
+{
+    FakeFilePicker picker;
+    auto w = open(&picker);
+    WcTestDapp shop(relay.url(), QStringLiteral("Norvale Shop"));
+    const QString uri = waitTask(shop.connect(namespaces(caip2)));
+    // The dApp's code, drawn by the wallet's own QR item on a white margin, as a PNG file.
+    QrCodeItem code;
+    code.setSize(QSizeF(360, 360));
+    code.setText(uri);
+    QImage picture(420, 420, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        painter.translate(30, 30);
+        code.paint(&painter);
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    picker.nextOpen.enqueue(PickedFile{QStringLiteral("code.png"), png});
+    picker.nextOpen.enqueue(PickedFile{QStringLiteral("blank.png"), QByteArray("not a picture")});
+
+    w->app().navigation().push(QStringLiteral("ConnectDappScreen"));
+    ASSERT_TRUE(w->waitFor(QStringLiteral("connectDappScreen")));
+    w->click(QStringLiteral("wcPickPicture"));
+    ASSERT_TRUE(w->waitUntil([&] { return text(*w, QStringLiteral("wcLinkField")) == uri; }));
+    w->click(QStringLiteral("wcConnectButton"));
+    ASSERT_TRUE(waitSheet(*w, "proposalSheet"));
+    EXPECT_EQ(text(*w, QStringLiteral("sheetAppName")), QStringLiteral("Norvale Shop"));
+    w->click(QStringLiteral("proposalReject"));
+    EXPECT_EQ(waitTask(shop.approval())["code"], 5000);
+
+    // A file that is no picture leaves the error under the field.
+    w->app().navigation().push(QStringLiteral("ConnectDappScreen"));
+    ASSERT_TRUE(w->waitFor(QStringLiteral("connectDappScreen")));
+    w->click(QStringLiteral("wcPickPicture"));
+    ASSERT_TRUE(w->waitFor(QStringLiteral("wcLinkError")));
+    EXPECT_EQ(text(*w, QStringLiteral("wcLinkError")), QStringLiteral("That picture could not be read."));
 }
 
 TEST(WalletConnectPresentation, RowsHeadersAndPictures)
