@@ -27,6 +27,7 @@ QtObject {
     readonly property string northEast: "\uf1e1"
     readonly property string southWest: "\uf1e5"
     readonly property string link: "\ue157"
+    readonly property string apps: "\ue5c3"
     readonly property string tune: "\ue429"
     readonly property string collections: "\ue3b6"
     readonly property string menu: "\ue5d2"

@@ -73,6 +73,11 @@ Item {
         }
     }
 
+    // WalletConnect proposals and requests, one sheet at a time above any screen.
+    WcPrompts {
+        anchors.fill: parent
+    }
+
     // Overlay: toasts float above every screen.
     ToastHost {
         objectName: "toastHost"

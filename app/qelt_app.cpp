@@ -11,6 +11,7 @@
 #include "wallet/asset_service.h"
 #include "wallet/attest_service.h"
 #include "wallet/wallet_controller.h"
+#include "wallet/walletconnect_service.h"
 
 #include <QDirIterator>
 #include <QFont>
@@ -86,6 +87,8 @@ QeltApp::QeltApp(QQuickView &view, const QStringList &arguments, const PlatformS
     m_attest = std::make_unique<AttestService>(*m_controller);
     // The document types load beside the controller's start-up; they never fail it.
     m_attest->loadDocTypes();
+    m_walletConnect = std::make_unique<WalletConnectService>(*m_controller);
+    m_controller->setWalletConnect(m_walletConnect.get());
     m_controller->startInit();
     m_assets = std::make_unique<AssetService>(*m_controller);
     m_toasts = std::make_unique<Toasts>(services.clipboard);
@@ -98,6 +101,7 @@ QeltApp::QeltApp(QQuickView &view, const QStringList &arguments, const PlatformS
     m_scope->updater = m_updater.get();
     m_scope->assets = m_assets.get();
     m_scope->attest = m_attest.get();
+    m_scope->walletConnect = m_walletConnect.get();
 
     QQmlEngine &engine = *view.engine();
     m_scope->install(engine);
@@ -116,6 +120,11 @@ QeltApp::~QeltApp()
 WalletController &QeltApp::controller() const
 {
     return *m_controller;
+}
+
+WalletConnectService &QeltApp::walletConnect() const
+{
+    return *m_walletConnect;
 }
 
 Toasts &QeltApp::toasts() const

@@ -21,6 +21,7 @@ class Navigation;
 class Toasts;
 class WalletController;
 class WalletScope;
+class WalletConnectService;
 class SecureStore;
 
 // Development options of a run, from the command line.
@@ -50,6 +51,7 @@ public:
     Toasts &toasts() const;
     Navigation &navigation() const;
     AppUpdater &updater() const;
+    WalletConnectService &walletConnect() const;
     QQuickView &view() const { return m_view; }
 
     // The URL of the root QML.
@@ -62,6 +64,7 @@ private:
     std::unique_ptr<IdentityService> m_identity;
     std::unique_ptr<AssetService> m_assets;
     std::unique_ptr<AttestService> m_attest;
+    std::unique_ptr<WalletConnectService> m_walletConnect;
     std::unique_ptr<Toasts> m_toasts;
     std::unique_ptr<Navigation> m_navigation;
     std::unique_ptr<AppUpdater> m_updater;

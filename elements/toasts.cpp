@@ -45,6 +45,11 @@ void Toasts::showError(const QString &message)
     show(Kind::error, message, errorMs);
 }
 
+void Toasts::showInfo(const QString &message)
+{
+    show(Kind::success, message, successMs);
+}
+
 void Toasts::hide()
 {
     m_timer.stop();

@@ -17,6 +17,7 @@ class AssetService;
 class AttestService;
 class Navigation;
 class Toasts;
+class WalletConnectService;
 
 // What sits above the whole interface of one QML engine: the controller, the platform
 // services, the toasts and the navigation handle. The app installs it on its engine
@@ -38,6 +39,8 @@ public:
     AssetService *assets = nullptr;
     // Signed pages and document types (set by the app beside the controller).
     AttestService *attest = nullptr;
+    // The WalletConnect service beside the controller; none where the app runs without it.
+    WalletConnectService *walletConnect = nullptr;
 
     void install(QQmlEngine &engine);
 

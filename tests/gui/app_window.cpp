@@ -2,6 +2,7 @@
 
 #include "support/loopback_server.h"
 #include "wallet/app_updater.h"
+#include "wallet/walletconnect_service.h"
 
 #include "support/test_paths.h"
 
@@ -78,6 +79,9 @@ AppWindow::AppWindow(const PlatformServices &services, const QStringList &argume
     m_app->updater().setRegisterUrl(
         QUrl(QStringLiteral("http://127.0.0.1:%1/downloads/qelt-wallet-versions.json")
                  .arg(LoopbackServer::closedPort())));
+    // Tests stay off the public WalletConnect relay: a closed local port unless a test
+    // points the service at its own relay.
+    m_app->walletConnect().setRelayUrl(QUrl(QStringLiteral("ws://127.0.0.1:9")));
     m_view.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_view));
 }

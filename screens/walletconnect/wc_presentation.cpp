@@ -1,0 +1,76 @@
+#include "wc_presentation.h"
+
+#include "core/errors.h"
+
+#include <QImage>
+#include <QUrl>
+
+#include <ZXing/ReadBarcode.h>
+// ZXing names a macro after its own error type; the wallet's FormatError is meant below.
+#undef FormatError
+
+namespace qelt {
+
+QString appHost(const QString &url)
+{
+    const QUrl parsed(url, QUrl::StrictMode);
+    const QString host = parsed.isValid() ? parsed.host() : QString();
+    return host.isEmpty() ? url : host;
+}
+
+QString appIconUrl(const wc::AppMetadata &metadata)
+{
+    for (const QString &icon : metadata.icons)
+        if (icon.startsWith(QLatin1String("https://")))
+            return icon;
+    return {};
+}
+
+QVariantMap appHeader(const std::optional<wc::AppMetadata> &metadata)
+{
+    QVariantMap m;
+    const QString name = metadata ? metadata->name : QString();
+    m[QStringLiteral("name")] = name.isEmpty() ? QStringLiteral("Unknown app") : name;
+    m[QStringLiteral("host")] = metadata && !metadata->url.isEmpty() ? appHost(metadata->url) : QString();
+    m[QStringLiteral("icon")] = metadata ? appIconUrl(*metadata) : QString();
+    return m;
+}
+
+QVariantMap requestRow(const QString &label, const QString &value)
+{
+    const bool address = value.startsWith(QLatin1String("cosmos1")) && value.size() > 19;
+    return {{QStringLiteral("label"), label},
+            {QStringLiteral("value"), address ? value.left(12) + QChar(0x2026) + value.right(6) : value},
+            {QStringLiteral("mono"), address}};
+}
+
+QVariantList summaryMessages(const TxSummary &summary)
+{
+    QVariantList out;
+    for (const TxMessageSummary &m : summary.messages) {
+        QVariantList rows;
+        for (const auto &[label, value] : m.rows)
+            rows.append(requestRow(label, value));
+        out.append(QVariantMap{{QStringLiteral("title"), m.title}, {QStringLiteral("rows"), rows}});
+    }
+    return out;
+}
+
+QString decodeQrPicture(const QByteArray &fileBytes)
+{
+    QImage picture;
+    if (!picture.loadFromData(fileBytes))
+        throw FormatError(QStringLiteral("That picture could not be read."));
+    const QImage gray = picture.convertToFormat(QImage::Format_Grayscale8);
+    const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
+                                int(gray.bytesPerLine()));
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::QRCode);
+    hints.setTryHarder(true);
+    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+    if (!result.isValid())
+        throw FormatError(QStringLiteral("No QR code was found in that picture."));
+    return QString::fromStdString(result.text()).trimmed();
+}
+
+} // namespace qelt

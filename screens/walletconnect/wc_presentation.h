@@ -1,0 +1,33 @@
+#pragma once
+
+// How WalletConnect screens show an app and a request: pure functions, tested on their own.
+
+#include "core/walletconnect/cosmos_sign.h"
+#include "core/walletconnect/session_protocol.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace qelt {
+
+// The host of an app's url; the url itself when it has none.
+QString appHost(const QString &url);
+// The first icon address that starts with "https://"; "" when there is none.
+QString appIconUrl(const wc::AppMetadata &metadata);
+// {name, host, icon}: the sheet header and the list of connected apps. An app without
+// metadata is "Unknown app".
+QVariantMap appHeader(const std::optional<wc::AppMetadata> &metadata);
+// A row value as the request sheet shows it: an address longer than 19 characters as its
+// first 12, "…" and last 6 in monospace; anything else whole.
+QVariantMap requestRow(const QString &label, const QString &value);
+// The messages of a summary as [{title, rows: [{label, value, mono}]}].
+QVariantList summaryMessages(const TxSummary &summary);
+
+// The QR code in a picture file (PNG, JPEG...), as text. FormatError "That picture could
+// not be read." or "No QR code was found in that picture.".
+QString decodeQrPicture(const QByteArray &fileBytes);
+
+} // namespace qelt
