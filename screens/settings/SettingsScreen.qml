@@ -68,7 +68,7 @@ ScreenPage {
                         objectName: "connectedAppsTile"
                         glyph: Icons.link
                         title: "Connected apps (WalletConnect)"
-                        subtitle: "None connected"
+                        subtitle: model.connectedAppsText
                         actionable: true
                         onClicked: Navigation.push("ConnectedAppsScreen")
                     }

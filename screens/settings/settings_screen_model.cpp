@@ -5,6 +5,7 @@
 #include "elements/navigation.h"
 #include "elements/toasts.h"
 #include "elements/wallet_scope.h"
+#include "wallet/walletconnect_service.h"
 #include "wallet/wallet_controller.h"
 
 #include <QQmlEngine>
@@ -33,6 +34,23 @@ void SettingsScreenModel::followScope()
     WalletScope &scope = WalletScope::read(this);
     follow(&scope.controller, &scope.navigation);
     m_toasts = &scope.toasts;
+    followWalletConnect(scope.walletConnect);
+}
+
+void SettingsScreenModel::followWalletConnect(WalletConnectService *service)
+{
+    if (m_walletConnect)
+        disconnect(m_walletConnect, nullptr, this, nullptr);
+    m_walletConnect = service;
+    if (m_walletConnect)
+        connect(m_walletConnect, &WalletConnectService::changed, this, &SettingsScreenModel::changed);
+    Q_EMIT changed();
+}
+
+QString SettingsScreenModel::connectedAppsText() const
+{
+    const qsizetype count = m_walletConnect ? m_walletConnect->sessions().size() : 0;
+    return count == 0 ? QStringLiteral("None connected") : QStringLiteral("%1 connected").arg(count);
 }
 
 void SettingsScreenModel::classBegin()

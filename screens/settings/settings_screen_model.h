@@ -12,6 +12,7 @@ namespace qelt {
 
 class Navigation;
 class Toasts;
+class WalletConnectService;
 class WalletController;
 
 // What the settings screen shows of the controller, and its three operations: show the
@@ -28,6 +29,7 @@ class SettingsScreenModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString feeText READ feeText CONSTANT)
     Q_PROPERTY(QString keyPath READ keyPath CONSTANT)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(QString connectedAppsText READ connectedAppsText NOTIFY changed)
 
 public:
     explicit SettingsScreenModel(QObject *parent = nullptr);
@@ -44,6 +46,9 @@ public:
     QString feeText() const;
     QString keyPath() const;
     bool busy() const { return m_busy; }
+    // "None connected" or "{count} connected": the WalletConnect sessions.
+    QString connectedAppsText() const;
+    void followWalletConnect(WalletConnectService *service);
 
     // Reads the phrase and opens the view-only backup screen with it (nothing when
     // there is none). Call after the user confirmed.
@@ -70,6 +75,7 @@ private:
     QPointer<WalletController> m_controller;
     QPointer<Navigation> m_navigation;
     QPointer<Toasts> m_toasts;
+    QPointer<WalletConnectService> m_walletConnect;
     bool m_busy = false;
 };
 

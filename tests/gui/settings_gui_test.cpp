@@ -51,6 +51,7 @@ TEST_F(SettingsGuiTest, EndpointTestDoesNotSwitchSaveDoesResetAndCancelChangeNot
         return property(*w, QStringLiteral("chainTile"), "subtitle").toString() == devnet.chainId() + " · connected";
     }));
     w->screenshot(QStringLiteral("settings"));
+    EXPECT_EQ(property(*w, QStringLiteral("connectedAppsTile"), "subtitle").toString(), "None connected");
 
     // A node that does not answer: the failure in red, the wallet's node unchanged.
     w->click(QStringLiteral("endpointTile"));
