@@ -43,4 +43,6 @@ QtObject {
     readonly property string info: "\ue88e"
     readonly property string unfoldMore: "\ue5d7"
     readonly property string person: "\ue7fd"
+    readonly property string tag: "\ue9ef"
+    readonly property string undo: "\ue166"
 }

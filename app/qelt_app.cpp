@@ -6,6 +6,7 @@
 #include "elements/toasts.h"
 #include "elements/wallet_scope.h"
 #include "platform/secure_store.h"
+#include "wallet/escrow_service.h"
 #include "wallet/wallet_controller.h"
 
 #include <QDirIterator>
@@ -83,6 +84,8 @@ QeltApp::QeltApp(QQuickView &view, const QStringList &arguments, const PlatformS
     m_toasts = std::make_unique<Toasts>(services.clipboard);
     m_navigation = std::make_unique<Navigation>(nullptr);
     m_scope = std::make_unique<WalletScope>(*m_controller, appServices, *m_toasts, *m_navigation);
+    m_escrow = std::make_unique<EscrowService>(*m_controller);
+    m_scope->escrow = m_escrow.get();
 
     QQmlEngine &engine = *view.engine();
     m_scope->install(engine);

@@ -13,6 +13,7 @@ class QQuickView;
 
 namespace qelt {
 
+class EscrowService;
 class Navigation;
 class Toasts;
 class WalletController;
@@ -44,6 +45,7 @@ public:
     WalletController &controller() const;
     Toasts &toasts() const;
     Navigation &navigation() const;
+    EscrowService &escrow() const { return *m_escrow; }
     QQuickView &view() const { return m_view; }
 
     // The URL of the root QML.
@@ -56,6 +58,7 @@ private:
     std::unique_ptr<Toasts> m_toasts;
     std::unique_ptr<Navigation> m_navigation;
     std::unique_ptr<WalletScope> m_scope;
+    std::unique_ptr<EscrowService> m_escrow;
 };
 
 // The application's entry, called by the host once the window exists:

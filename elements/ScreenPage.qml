@@ -9,6 +9,17 @@ FocusScope {
     property string title
     property bool backEnabled: true
     property real toastClearance: 0
+    // Set by a screen that leaves on its own terms (with a result): the back action then
+    // only asks through `backRequested`.
+    property bool handlesBack: false
+    signal backRequested()
+
+    function goBack() {
+        if (page.handlesBack)
+            page.backRequested()
+        else if (page.backEnabled)
+            Navigation.pop()
+    }
     default property alias content: body.data
 
     Rectangle {
@@ -21,7 +32,7 @@ FocusScope {
         anchors.right: parent.right
         title: page.title
         backEnabled: page.backEnabled
-        onBack: Navigation.pop()
+        onBack: page.goBack()
     }
     Item {
         id: body
@@ -30,5 +41,5 @@ FocusScope {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
     }
-    Keys.onEscapePressed: if (page.backEnabled) Navigation.pop()
+    Keys.onEscapePressed: page.goBack()
 }

@@ -35,6 +35,11 @@ bool Toasts::copyToClipboard(const QString &text, const QString &message)
     return true;
 }
 
+void Toasts::showSuccess(const QString &message)
+{
+    show(Kind::success, message, successMs);
+}
+
 void Toasts::showError(const QString &message)
 {
     show(Kind::error, message, errorMs);

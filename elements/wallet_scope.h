@@ -11,6 +11,7 @@ class QJSEngine;
 
 namespace qelt {
 
+class EscrowService;
 class Navigation;
 class Toasts;
 
@@ -27,6 +28,8 @@ public:
     const PlatformServices services;
     Toasts &toasts;
     Navigation &navigation;
+    // The services beside the controller, set by the app once they exist.
+    EscrowService *escrow = nullptr;
 
     void install(QQmlEngine &engine);
 

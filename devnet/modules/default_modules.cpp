@@ -2,6 +2,7 @@
 
 #include "assets.h"
 #include "bank.h"
+#include "escrow.h"
 #include "identity.h"
 
 namespace qelt::devnet {
@@ -13,6 +14,7 @@ std::vector<std::unique_ptr<Module>> defaultModules()
     modules.push_back(std::make_unique<LimitedBankModule>());
     modules.push_back(std::make_unique<IdentityModule>());
     modules.push_back(std::make_unique<AssetsModule>());
+    modules.push_back(std::make_unique<EscrowContractModule>());
     return modules;
 }
 
