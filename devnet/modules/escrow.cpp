@@ -378,7 +378,8 @@ void EscrowContractModule::registerRoutes(Routes &routes) const
             decoded = QByteArray::fromBase64Encoding(data, QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
             throw RestError::invalidArgument(QStringLiteral("invalid query data: illegal base64 data"));
-        const Json message = Json::parse(decoded->constData(), decoded->constData() + decoded->size(), nullptr, false);
+        const QByteArray &bytes = decoded.decoded;
+        const Json message = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
         if (message.is_discarded())
             throw queryError(QStringLiteral("Error parsing into type escrow::msg::QueryMsg: invalid JSON"));
         return Json{{"data", query(node.state(), message)}};

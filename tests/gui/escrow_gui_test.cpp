@@ -141,6 +141,10 @@ TEST_F(EscrowGuiTest, CreateVoteWithdrawAndSettleByClicksAndKeys)
 
     // The side menu offers Contracts now that the screens exist.
     w->click(QStringLiteral("menuButton"));
+    QQuickItem *drawerMenu = w->waitFor(QStringLiteral("drawerMenu"));
+    ASSERT_TRUE(drawerMenu);
+    ASSERT_TRUE(w->waitUntil([&] { return drawerMenu->mapToScene(QPointF(0, 0)).x() == 0; }));
+    QTest::qWait(300);
     w->click(QStringLiteral("menu_contracts"));
     ASSERT_TRUE(w->waitFor(QStringLiteral("contractsScreen")));
     EXPECT_EQ(text(*w, QStringLiteral("appBarTitle")), "Contracts");
