@@ -59,6 +59,7 @@ BottomSheet {
                         required property var modelData
                         objectName: "escrowConfirmRow_" + modelData.label
                         width: parent.width
+                        labelWidth: 170
                         label: modelData.label
                         value: modelData.value
                     }

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls.Basic
 import Qelt
 
 // One escrow: what it holds, its state and who decided what; the parties approve release
@@ -131,6 +130,7 @@ ScreenPage {
                                 required property var modelData
                                 objectName: "escrowRow_" + modelData.label
                                 width: parent.width
+                                labelWidth: 160
                                 label: modelData.label
                                 value: modelData.value
                                 copyValue: modelData.copy
@@ -254,5 +254,7 @@ ScreenPage {
         id: confirmSheet
         property string action
         onConfirmed: detail.run(confirmSheet.action)
+        // The keys (Escape to leave) go back to the page.
+        onClosed: screen.forceActiveFocus()
     }
 }

@@ -52,105 +52,36 @@ ScreenPage {
         }
     }
 
-    ListView {
-        id: list
-        objectName: "escrowList"
-        anchors.top: parent.top
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: footer.top
-        clip: true
-        visible: escrows.loaded && escrows.error === "" && escrows.count > 0
-        model: escrows
-        spacing: 12
-        topMargin: 8
-        bottomMargin: 20
-        boundsBehavior: Flickable.DragOverBounds
-        keyNavigationEnabled: true
-        readonly property real innerWidth: Math.min(list.width, 520) - 40
-        readonly property real innerX: (list.width - list.innerWidth) / 2
-
-        delegate: Item {
-            id: cardSlot
-            required property int index
-            required property var escrowId
-            required property string symbol
-            required property string amountText
-            required property string counterpartyLine
-            required property string description
-            required property string statusText
-            required property color statusColor
-            width: list.width
-            height: card.height
-            EscrowCard {
-                id: card
-                objectName: "escrowCard_" + cardSlot.index
-                x: list.innerX
-                width: list.innerWidth
-                symbol: cardSlot.symbol
-                amountText: cardSlot.amountText
-                counterpartyLine: cardSlot.counterpartyLine
-                description: cardSlot.description
-                statusText: cardSlot.statusText
-                statusColor: cardSlot.statusColor
-                onClicked: screen.openEscrow(cardSlot.index, cardSlot.escrowId)
-            }
-        }
-        footer: Item {
-            width: list.width
-            height: escrows.moreMayExist ? 64 : 0
-            visible: escrows.moreMayExist
-            TextButton {
-                objectName: "loadOlderButton"
-                anchors.centerIn: parent
-                visible: !escrows.loadingMore
-                text: "Load older escrows"
-                textColor: Theme.accent
-                onClicked: escrows.loadMore()
-            }
-            Spinner {
-                objectName: "loadingMoreSpinner"
-                anchors.centerIn: parent
-                visible: escrows.loadingMore
-                width: 22
-                height: 22
-            }
-        }
-    }
-
-    EscrowPullIndicator {
-        view: list
-        running: escrows.loading && escrows.loaded
-        onTriggered: escrows.load()
-    }
-
-    // Failure, first load and the empty list.
     Flickable {
-        id: other
+        id: list
+        objectName: "escrowScroller"
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: footer.top
-        visible: !list.visible
         clip: true
-        contentHeight: Math.max(otherFrame.implicitHeight, other.height + 1)
+        // Always a little taller than the view, so that a short page can be pulled.
+        contentHeight: Math.max(frame.implicitHeight, list.height + 1)
         boundsBehavior: Flickable.DragOverBounds
 
         ResponsiveFrame {
-            id: otherFrame
-            width: other.width
+            id: frame
+            width: list.width
             maxWidth: 520
 
             Column {
+                id: body
                 width: parent.width
                 padding: 20
-                spacing: 16
-                readonly property real innerWidth: width - 40
+                topPadding: 8
+                spacing: 12
+                readonly property real innerWidth: body.width - 40
 
+                // Failure
                 Panel {
                     objectName: "escrowListError"
                     visible: escrows.error !== ""
-                    width: parent.innerWidth
+                    width: body.innerWidth
                     Column {
                         width: parent.width
                         spacing: 10
@@ -175,9 +106,10 @@ ScreenPage {
                         }
                     }
                 }
+                // The first load
                 Item {
                     visible: escrows.error === "" && !escrows.loaded
-                    width: parent.innerWidth
+                    width: body.innerWidth
                     height: 120
                     Spinner {
                         objectName: "escrowListSpinner"
@@ -186,10 +118,11 @@ ScreenPage {
                         height: 32
                     }
                 }
+                // Nothing yet
                 Column {
                     objectName: "escrowListEmpty"
                     visible: escrows.error === "" && escrows.loaded && escrows.count === 0
-                    width: parent.innerWidth
+                    width: body.innerWidth
                     spacing: 16
                     Item { width: 1; height: 12 }
                     DisplayText {
@@ -210,13 +143,63 @@ ScreenPage {
                         width: parent.width
                     }
                 }
+                // The escrows, in the order received
+                Repeater {
+                    objectName: "escrowList"
+                    model: escrows.error === "" ? escrows : null
+                    delegate: Item {
+                        id: slot
+                        required property int index
+                        required property var escrowId
+                        required property string symbol
+                        required property string amountText
+                        required property string counterpartyLine
+                        required property string description
+                        required property string statusText
+                        required property color statusColor
+                        width: body.innerWidth
+                        height: card.height
+                        EscrowCard {
+                            id: card
+                            objectName: "escrowCard_" + slot.index
+                            width: slot.width
+                            symbol: slot.symbol
+                            amountText: slot.amountText
+                            counterpartyLine: slot.counterpartyLine
+                            description: slot.description
+                            statusText: slot.statusText
+                            statusColor: slot.statusColor
+                            onClicked: screen.openEscrow(slot.index, slot.escrowId)
+                        }
+                    }
+                }
+                Item {
+                    visible: escrows.error === "" && escrows.moreMayExist
+                    width: body.innerWidth
+                    height: 52
+                    TextButton {
+                        objectName: "loadOlderButton"
+                        anchors.centerIn: parent
+                        visible: !escrows.loadingMore
+                        text: "Load older escrows"
+                        textColor: Theme.accent
+                        onClicked: escrows.loadMore()
+                    }
+                    Spinner {
+                        objectName: "loadingMoreSpinner"
+                        anchors.centerIn: parent
+                        visible: escrows.loadingMore
+                        width: 22
+                        height: 22
+                    }
+                }
             }
         }
     }
 
     EscrowPullIndicator {
-        view: other
-        running: escrows.loading && !escrows.loaded && escrows.error !== ""
+        view: list
+        running: escrows.loading && (escrows.loaded || escrows.error !== "")
         onTriggered: escrows.load()
     }
 

@@ -283,10 +283,12 @@ ScreenPage {
         title: "What to hold in escrow"
         rows: form.assetRows
         onChosen: denom => form.pickAsset(denom)
+        onClosed: screen.forceActiveFocus()
     }
 
     EscrowConfirmSheet {
         id: confirmSheet
         onConfirmed: form.confirm()
+        onClosed: screen.forceActiveFocus()
     }
 }

@@ -33,7 +33,8 @@ class EscrowDetailModel : public QObject, public QQmlParserStatus {
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
 
-    Q_PROPERTY(qint64 escrowId READ escrowId WRITE setEscrowId NOTIFY changed)
+    // The escrow's number (a JS number: exact up to 2^53).
+    Q_PROPERTY(double escrowId READ escrowIdNumber WRITE setEscrowIdNumber NOTIFY changed)
     // The escrow given by the list (an Escrow in a QVariant), shown until the first load.
     Q_PROPERTY(QVariant preloaded WRITE setPreloaded READ preloadedVariant NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
@@ -75,6 +76,8 @@ public:
 
     qint64 escrowId() const { return m_id; }
     void setEscrowId(qint64 id);
+    double escrowIdNumber() const { return double(m_id); }
+    void setEscrowIdNumber(double id) { setEscrowId(qint64(id)); }
     void setPreloaded(const QVariant &escrow);
     QVariant preloadedVariant() const;
     const std::optional<Escrow> &escrow() const { return m_escrow; }

@@ -121,6 +121,8 @@ protected:
         } else {
             w = std::make_unique<AppWindow>(services(), QStringList{QStringLiteral("--endpoint"), devnet.url()});
             EXPECT_TRUE(w->waitFor(QStringLiteral("home"), 20000));
+            // The fee check needs the balance.
+            EXPECT_TRUE(w->waitUntil([&] { return w->app().controller().loaded(); }, 20000));
         }
         w->app().navigation().push(QStringLiteral("ContractsScreen"));
         w->click(QStringLiteral("escrowTile"));
@@ -289,15 +291,21 @@ TEST_F(EscrowGuiTest, ThirtyOneEscrowsLoadAsThirtyThenOne)
 
     auto w = openList();
     QQuickItem *list = w->waitFor(QStringLiteral("escrowList"), 20000);
-    ASSERT_TRUE(list);
-    EXPECT_EQ(list->property("count").toInt(), 30);
-    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    QQuickItem *scroller = w->waitFor(QStringLiteral("escrowScroller"));
+    ASSERT_TRUE(list && scroller);
+    ASSERT_TRUE(w->waitUntil([&] { return list->property("count").toInt() == 30; }));
+    const auto toEnd = [&] {
+        w->settle();
+        scroller->setProperty("contentY", scroller->property("contentHeight").toReal() - scroller->height());
+    };
+    toEnd();
     ASSERT_TRUE(w->waitFor(QStringLiteral("loadOlderButton")));
     w->screenshot(QStringLiteral("escrow-list-more"));
     w->click(QStringLiteral("loadOlderButton"));
     ASSERT_TRUE(w->waitUntil([&] { return list->property("count").toInt() == 31; }));
-    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    toEnd();
     EXPECT_TRUE(w->waitUntil([&] { return !w->find(QStringLiteral("loadOlderButton")); }));
+    w->screenshot(QStringLiteral("escrow-list-all"));
     EXPECT_EQ(property(*w, QStringLiteral("escrowCard_30"), "description").toString(), "Lot 1");
 }
 
