@@ -1,10 +1,13 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Qelt
 
 // The contract types the wallet offers; today the escrow.
 ScreenPage {
     id: screen
     objectName: "contractsScreen"
+    // Keys (Escape to leave, Tab through the page) reach the screen once it shows.
+    StackView.onActivated: forceActiveFocus()
     title: "Contracts"
 
     Flickable {

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import QtQuick.Controls.Basic
 import Qelt
 
 // One escrow: what it holds, its state and who decided what; the parties approve release
@@ -9,6 +10,8 @@ import Qelt
 ScreenPage {
     id: screen
     objectName: "escrowDetailScreen"
+    // Keys (Escape to leave, Tab through the page) reach the screen once it shows.
+    StackView.onActivated: forceActiveFocus()
     required property var escrowId
     // The escrow as the list had it, or undefined when opened by number.
     property var preloaded

@@ -10,6 +10,8 @@ import Qelt
 ScreenPage {
     id: screen
     objectName: "escrowListScreen"
+    // Keys (Escape to leave, Tab through the page) reach the screen once it shows.
+    StackView.onActivated: forceActiveFocus()
     title: "Escrow"
     toastClearance: footer.height
 

@@ -195,6 +195,8 @@ TEST_F(EscrowGuiTest, CreateVoteWithdrawAndSettleByClicksAndKeys)
     w->screenshot(QStringLiteral("escrow-form-review"));
     w->click(QStringLiteral("escrowConfirmButton"));
     ASSERT_TRUE(w->waitUntil([&] { return !text(*w, QStringLiteral("stageText")).isEmpty(); }));
+    EXPECT_FALSE(enabled(*w, QStringLiteral("backButton")));
+    w->waitUntil([&] { return !sheet(*w); }, 3000);
     w->screenshot(QStringLiteral("escrow-form-busy"));
 
     // Created: the toast, the form closed, the list reloaded with the new escrow.
@@ -265,6 +267,13 @@ TEST_F(EscrowGuiTest, RefereeSettlesFromItsOwnWallet)
 
     auto w = openList(devnet::demoAccounts().at(2).phrase);
     ASSERT_TRUE(w->waitFor(QStringLiteral("escrowListEmpty")));
+    // A number the contract does not know: its answer in place of the page.
+    openByNumber(*w, id + 1000);
+    ASSERT_TRUE(w->waitFor(QStringLiteral("escrowDetailError")));
+    EXPECT_TRUE(text(*w, QStringLiteral("escrowDetailError")).contains(QStringLiteral("not found")));
+    w->screenshot(QStringLiteral("escrow-detail-error"));
+    QTest::keyClick(&w->view(), Qt::Key_Escape);
+    ASSERT_TRUE(w->waitFor(QStringLiteral("escrowListScreen")));
     openByNumber(*w, id);
     ASSERT_TRUE(waitText(*w, QStringLiteral("escrowDetailStatus"), "Open"));
     EXPECT_EQ(text(*w, QStringLiteral("escrowDetailAmount")), "15.5 CRNV");
@@ -307,6 +316,16 @@ TEST_F(EscrowGuiTest, ThirtyOneEscrowsLoadAsThirtyThenOne)
     EXPECT_TRUE(w->waitUntil([&] { return !w->find(QStringLiteral("loadOlderButton")); }));
     w->screenshot(QStringLiteral("escrow-list-all"));
     EXPECT_EQ(property(*w, QStringLiteral("escrowCard_30"), "description").toString(), "Lot 1");
+
+    // With the node gone, the list says so and offers to try again.
+    QTest::keyClick(&w->view(), Qt::Key_Escape);
+    ASSERT_TRUE(w->waitFor(QStringLiteral("contractsScreen")));
+    devnet.node().stop();
+    w->click(QStringLiteral("escrowTile"));
+    ASSERT_TRUE(w->waitFor(QStringLiteral("escrowListError"), 30000));
+    EXPECT_TRUE(w->find(QStringLiteral("tryAgainButton")));
+    EXPECT_FALSE(w->find(QStringLiteral("escrowCard_0")));
+    w->screenshot(QStringLiteral("escrow-list-error"));
 }
 
 } // namespace
