@@ -1,18 +1,26 @@
 // Rules and texts of the escrow screens' models over a controller whose chain state the
-// test sets: the shared texts, the new escrow form and the detail page's actions.
+// test sets: the shared texts, the new escrow form and the detail page's actions; and the
+// list model's paging against a devnet.
 
 #include "screens/escrow/escrow_detail_model.h"
+#include "screens/escrow/escrow_list_model.h"
 #include "screens/escrow/escrow_texts.h"
 #include "screens/escrow/new_escrow_model.h"
 
 #include "core/amounts.h"
 #include "core/format.h"
 #include "core/identity.h"
+#include "elements/toasts.h"
 #include "platform/testing/memory_secure_store.h"
 #include "support/controller_state.h"
 #include "support/devnet_fixture.h"
+#include "support/wait_task.h"
 #include "wallet/escrow_service.h"
 #include "wallet/wallet_controller.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -262,6 +270,67 @@ TEST_F(EscrowRulesTest, DetailActionsFollowVotesFeeAndRole)
     EXPECT_EQ(labels, (QStringList{"Sender", "Receiver"}));
     EXPECT_EQ(detail.rows().first().toMap().value("value"), "You");
     EXPECT_EQ(detail.rows().first().toMap().value("copy"), me);
+}
+
+} // namespace
+} // namespace qelt
+
+// ---- the list model against a devnet ------------------------------------------------------
+
+namespace qelt {
+namespace {
+
+TEST(EscrowListModelTest, AppendsOlderPagesInPlace)
+{
+    using namespace std::chrono_literals;
+    testing::TestDevnet devnet(devnet::Genesis::demo(), 200ms);
+    const QList<devnet::DemoAccount> demo = devnet::demoAccounts();
+    MemorySecureStore store;
+    store.set(QStringLiteral("qelt.endpoint"), devnet.url());
+    store.set(QStringLiteral("qelt.mnemonic"), demo[0].phrase);
+    WalletController controller(store);
+    controller.setClientSetup([](CosmosClient &c) { c.setPollInterval(100ms); });
+    testing::waitTask(controller.init());
+    EscrowService service(controller);
+    QList<EncodedMsg> messages;
+    for (int i = 1; i <= 31; ++i)
+        messages.append(msgEscrowCreate(1'000 + i, QStringLiteral("qelm"), QStringLiteral("Lot %1").arg(i),
+                                        demo[1].address, demo[0].address));
+    testing::waitTask(controller.submit(messages, {}, 31 * escrowGasLimit));
+
+    Toasts toasts(nullptr);
+    EscrowListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.attach(controller, service, &toasts);
+    model.load();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.loaded(); }, 20000));
+    EXPECT_EQ(model.rowCount(), 30);
+    EXPECT_TRUE(model.moreMayExist());
+    EXPECT_EQ(model.data(model.index(0), EscrowListModel::DescriptionRole), "Lot 31");
+    EXPECT_EQ(model.data(model.index(0), EscrowListModel::CounterpartyLineRole),
+              QStringLiteral("To %1 · #31").arg(shortAddress(demo[1].address, 10, 4)));
+
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    model.loadMore();
+    EXPECT_TRUE(model.loadingMore());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.loadingMore(); }, 20000));
+    EXPECT_EQ(model.rowCount(), 31);
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.first().at(1).toInt(), 30);
+    EXPECT_EQ(inserted.first().at(2).toInt(), 30);
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_FALSE(model.moreMayExist());
+    EXPECT_EQ(model.data(model.index(30), EscrowListModel::DescriptionRole), "Lot 1");
+
+    // A screen closed without a change reloads nothing; a failed reload keeps the rows and says why.
+    model.childClosed(false);
+    EXPECT_FALSE(model.loading());
+    devnet.node().stop();
+    model.childClosed(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.loading(); }, 30000));
+    EXPECT_FALSE(model.error().isEmpty());
+    EXPECT_EQ(model.rowCount(), 31);
 }
 
 } // namespace
