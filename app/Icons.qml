@@ -44,5 +44,4 @@ QtObject {
     readonly property string unfoldMore: "\ue5d7"
     readonly property string person: "\ue7fd"
     readonly property string tag: "\ue9ef"
-    readonly property string undo: "\ue166"
 }

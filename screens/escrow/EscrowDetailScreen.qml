@@ -163,13 +163,13 @@ ScreenPage {
                         width: parent.width
                         text: detail.releaseLabel
                         ready: detail.canRelease
-                        stageText: detail.busy ? detail.stageText : ""
+                        stageText: detail.runningAction === "release" ? detail.stageText : ""
                         onClicked: screen.ask("release")
                     }
                     OutlinedButton {
                         objectName: "approveCancelButton"
                         width: parent.width
-                        text: detail.cancelLabel
+                        text: detail.runningAction === "cancel" ? detail.stageText : detail.cancelLabel
                         enabled: detail.canCancel
                         onClicked: screen.ask("cancel")
                     }
