@@ -278,5 +278,26 @@ TEST_F(EscrowServiceTest, ThirtyOneEscrowsPageIntoThirtyAndOne)
     EXPECT_TRUE(waitTask(receiver.escrow->escrows(second.first().id)).isEmpty());
 }
 
+TEST_F(EscrowServiceTest, SmartQueryRouteAnswersOnlyItsContract)
+{
+    const Json config = waitTask(client->smartQuery(escrowConfigQuery()));
+    EXPECT_EQ(config, (Json{{"arbiter", toStd(referee.address())}, {"native_denom", "qelm"}}));
+
+    const QString query = QString::fromLatin1(compactJson(escrowConfigQuery()).toBase64());
+    const auto status = [&](const QString &contract, const QString &data) {
+        try {
+            waitTask(client->get(QStringLiteral("/cosmwasm/wasm/v1/contract/%1/smart/%2").arg(contract, data)));
+        } catch (const ChainException &e) {
+            return e.statusCode().value_or(0);
+        }
+        return 200;
+    };
+    EXPECT_EQ(status(ChainConfig::escrowContract(), query), 200);
+    EXPECT_EQ(status(sender.address(), query), 404);
+    EXPECT_EQ(status(ChainConfig::escrowContract(), QStringLiteral("!!!")), 400);
+    EXPECT_EQ(status(ChainConfig::escrowContract(), QString::fromLatin1(QByteArray("{\"steal\":{}}").toBase64())), 400);
+    EXPECT_EQ(status(ChainConfig::escrowContract(), QString::fromLatin1(QByteArray("[1,2]").toBase64())), 400);
+}
+
 } // namespace
 } // namespace qelt
