@@ -7,6 +7,9 @@ import Qelt
 Item {
     id: app
     objectName: "qeltApp"
+    // Whether the user works with the keyboard: read here so that the watch on the
+    // keyboard starts with the window and its first key counts.
+    readonly property bool keyboardUse: A11y.keyboard
 
     Rectangle {
         anchors.fill: parent
@@ -75,5 +78,10 @@ Item {
         objectName: "toastHost"
         z: 100
         clearance: (stack.currentItem as ScreenPage)?.toastClearance ?? 0
+    }
+
+    // Checks for updates and covers everything while one is required.
+    UpdatePrompts {
+        anchors.fill: parent
     }
 }

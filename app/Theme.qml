@@ -61,6 +61,12 @@ QtObject {
     readonly property real checkRadius: 6
     readonly property real appBarHeight: 56
 
+    // Keyboard focus: a two-tone ring outside the focused element, a dark line on its
+    // edge and a light one around it, so that it reads on red and on dark surfaces alike.
+    readonly property color focusRingLight: "#FFFFFF"
+    readonly property color focusRingDark: "#09090B"
+    readonly property real focusRingWidth: 2
+
     // Motion
     readonly property int themeChangeMs: 200
     readonly property int rootFadeMs: 450

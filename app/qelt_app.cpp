@@ -7,6 +7,10 @@
 #include "elements/wallet_scope.h"
 #include "platform/secure_store.h"
 #include "wallet/escrow_service.h"
+#include "wallet/identity_service.h"
+#include "wallet/app_updater.h"
+#include "wallet/asset_service.h"
+#include "wallet/attest_service.h"
 #include "wallet/wallet_controller.h"
 
 #include <QDirIterator>
@@ -80,12 +84,23 @@ QeltApp::QeltApp(QQuickView &view, const QStringList &arguments, const PlatformS
     appServices.secureStore = store;
 
     m_controller = std::make_unique<WalletController>(*store);
+    m_attest = std::make_unique<AttestService>(*m_controller);
+    // The document types load beside the controller's start-up; they never fail it.
+    m_attest->loadDocTypes();
     m_controller->startInit();
+    m_assets = std::make_unique<AssetService>(*m_controller);
     m_toasts = std::make_unique<Toasts>(services.clipboard);
     m_navigation = std::make_unique<Navigation>(nullptr);
     m_scope = std::make_unique<WalletScope>(*m_controller, appServices, *m_toasts, *m_navigation);
     m_escrow = std::make_unique<EscrowService>(*m_controller);
     m_scope->escrow = m_escrow.get();
+    m_identity = std::make_unique<IdentityService>(*m_controller);
+    m_scope->identityService = m_identity.get();
+    m_updater = std::make_unique<AppUpdater>();
+    m_updater->setUrlLauncher(appServices.urlLauncher);
+    m_scope->updater = m_updater.get();
+    m_scope->assets = m_assets.get();
+    m_scope->attest = m_attest.get();
 
     QQmlEngine &engine = *view.engine();
     m_scope->install(engine);
@@ -114,6 +129,11 @@ Toasts &QeltApp::toasts() const
 Navigation &QeltApp::navigation() const
 {
     return *m_navigation;
+}
+
+AppUpdater &QeltApp::updater() const
+{
+    return *m_updater;
 }
 
 std::unique_ptr<QeltApp> startApp(QQuickView &view, const QStringList &arguments,

@@ -14,6 +14,10 @@ class QQuickView;
 namespace qelt {
 
 class EscrowService;
+class IdentityService;
+class AppUpdater;
+class AssetService;
+class AttestService;
 class Navigation;
 class Toasts;
 class WalletController;
@@ -43,9 +47,11 @@ public:
     QeltApp &operator=(const QeltApp &) = delete;
 
     WalletController &controller() const;
+    AttestService &attest() const { return *m_attest; }
     Toasts &toasts() const;
     Navigation &navigation() const;
     EscrowService &escrow() const { return *m_escrow; }
+    AppUpdater &updater() const;
     QQuickView &view() const { return m_view; }
 
     // The URL of the root QML.
@@ -55,8 +61,12 @@ private:
     QQuickView &m_view;
     std::unique_ptr<SecureStore> m_endpointOverride;
     std::unique_ptr<WalletController> m_controller;
+    std::unique_ptr<IdentityService> m_identity;
+    std::unique_ptr<AssetService> m_assets;
+    std::unique_ptr<AttestService> m_attest;
     std::unique_ptr<Toasts> m_toasts;
     std::unique_ptr<Navigation> m_navigation;
+    std::unique_ptr<AppUpdater> m_updater;
     std::unique_ptr<WalletScope> m_scope;
     std::unique_ptr<EscrowService> m_escrow;
 };

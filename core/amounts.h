@@ -14,6 +14,8 @@ struct ChainConfig {
     static constexpr const char *displaySymbol = "Qelt";
     static constexpr int nativeDecimals = 3;
     static constexpr quint64 defaultGasLimit = 200000;
+    // Gas limit of a transaction carrying one assets module message.
+    static constexpr quint64 assetGasLimit = 500000;
     // Settings of the build.
     static QString escrowContract();
     static QString defaultEndpoint();

@@ -4,6 +4,7 @@
 #include "history.h"
 #include "identity.h" // identity and asset queries below
 #include "assets.h"
+#include "documents/attest.h" // attest queries below
 #include "json.h"
 
 #include <QByteArray>
@@ -97,6 +98,10 @@ public:
     QCoro::Task<QList<Nft>> nftsOwned(QString owner);
     QCoro::Task<TokenInfo> token(QString denom, std::optional<BigInt> balance = std::nullopt);
     // ---- end of identity and assets module queries
+
+    // ---- attest module queries (documents/attest_queries.cpp)
+    QCoro::Task<AttestationInfo> attestation(QString hash);
+    QCoro::Task<AttestParams> attestParams();
 
     // GET base URL + path (+ query): the reply as a JSON object.
     QCoro::Task<Json> get(QString path, std::optional<QueryParams> query = std::nullopt);

@@ -22,6 +22,9 @@ private:
 
 // Bad text from outside: a phrase, an address, a stamp, a code, a file, a protobuf message.
 class FormatError : public QeltError { using QeltError::QeltError; };
+// A value of another JSON type than expected where the record's reader does not
+// default it (a number where text belongs, text where a number belongs).
+class TypeError : public QeltError { using QeltError::QeltError; };
 // An impossible state or an engine failure.
 class StateError : public QeltError { using QeltError::QeltError; };
 // Bad input given by the caller (the user, through a screen).

@@ -1,6 +1,7 @@
 #include "genesis.h"
 
 #include "modules/assets.h"
+#include "modules/attest.h"
 #include "modules/identity.h"
 
 #include "core/bech32.h"
@@ -22,6 +23,10 @@ constexpr const char *kIdentityAuthorityPhrase =
 constexpr const char *kEscrowArbiterPhrase =
     "term empower oak sister strike dry vendor panda ice celery web robot "
     "cool deputy cluster club knife adapt lucky immune salt decide review bonus";
+// Holds the verified identity level at start, so that pages can be signed at once.
+constexpr const char *kVerifiedSignerPhrase =
+    "trouble swift angle october isolate expire ability riot grab cricket uncle weasel "
+    "fee bring body damage move web pistol air grace culture render crowd";
 
 Coins qelm(quint64 amount)
 {
@@ -134,6 +139,7 @@ QList<DemoAccount> demoAccounts()
         {"demo account", kDemoPhrase, 1'000'000'000},
         {"identity authority", kIdentityAuthorityPhrase, 100'000'000},
         {"escrow arbiter", kEscrowArbiterPhrase, 100'000'000},
+        {"verified signer", kVerifiedSignerPhrase, 100'000'000},
     };
     QList<DemoAccount> out;
     for (const auto &row : table) {
@@ -156,6 +162,11 @@ Genesis Genesis::demo()
     g.identityAuthority = demo[1].address;
     g.escrowArbiter = demo[2].address;
     g.modules["identity"] = demoIdentityGenesis();
+    // The verified signer: a verified identity that the attest module names.
+    g.modules["identity"]["identities"] = Json::array(
+        {Json{{"address", toStd(demo[3].address)}, {"level", "LEVEL_VERIFIED"},
+              {"details_hash", "5e1f0c6b7d2a4e3f8091a2b3c4d5e6f708192a3b4c5d6e7f8091a2b3c4d5e6f7"}}});
+    g.modules["attest"] = demoAttestGenesis(demo[3].address);
     g.modules["assets"] = demoAssetsGenesis(demo[0].address, demo[1].address);
     return g;
 }

@@ -21,6 +21,10 @@ Rectangle {
         height: 48
         enabled: bar.backEnabled
         onClicked: bar.back()
+        Accessible.name: "Back"
+        FocusRing {
+            radius: 24
+        }
         contentItem: Icon {
             glyph: Icons.arrowBack
             color: backButton.enabled ? Theme.white : Theme.muted

@@ -8,6 +8,7 @@ CheckBox {
     padding: 0
     spacing: 12
     font: Theme.body(14, 500)
+    Accessible.name: control.text
 
     indicator: Rectangle {
         x: control.leftPadding
@@ -19,6 +20,10 @@ CheckBox {
         border.color: control.checked ? Theme.accent : Theme.muted
         border.width: 1.5
         opacity: control.enabled ? 1 : 0.38
+        FocusRing {
+            target: control
+            radius: Theme.checkRadius
+        }
         Icon {
             anchors.centerIn: parent
             visible: control.checked

@@ -34,6 +34,15 @@ Dialog {
         topPadding: 24
         wrapMode: Text.Wrap
     }
+    // Its buttons are the theme's, with the keyboard focus ring; Escape closes it.
+    footer: DialogButtonBox {
+        visible: count > 0
+        alignment: Qt.AlignRight
+        padding: 16
+        spacing: 8
+        background: Item {}
+        delegate: TextButton {}
+    }
     font: Theme.body(14, 500)
     palette.windowText: Theme.white
     palette.text: Theme.white

@@ -21,6 +21,13 @@ TextField {
     selectedTextColor: Theme.white
     inputMethodHints: Qt.ImhNoPredictiveText
     verticalAlignment: TextInput.AlignVCenter
+    // Readers name the field by its hint unless a screen names it.
+    Accessible.role: Accessible.EditableText
+    Accessible.name: field.placeholderText
+
+    FocusRing {
+        radius: Theme.fieldRadius
+    }
 
     cursorDelegate: Rectangle {
         width: 2

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Qelt
 
 // The red card at the top of the home screen: the total balance in Qelt, the account's
@@ -134,7 +135,7 @@ Item {
         }
     }
 
-    Rectangle {
+    AbstractButton {
         id: chip
         objectName: "balanceAddressChip"
         x: 24
@@ -142,8 +143,20 @@ Item {
         anchors.bottomMargin: 20
         width: Math.min(chipRow.implicitWidth + 24, card.width - 48)
         height: chipRow.implicitHeight + 16
-        radius: 14
-        color: Qt.rgba(0, 0, 0, 0.28)
+        hoverEnabled: true
+        onClicked: Toasts.copyToClipboard(card.address, "Address copied")
+        Accessible.name: "Copy address " + Format.shortAddress(card.address)
+        Accessible.description: card.address
+        background: Rectangle {
+            radius: 14
+            color: Qt.rgba(0, 0, 0, chip.down ? 0.4 : chip.hovered ? 0.34 : 0.28)
+        }
+        HoverHandler {
+            cursorShape: Qt.PointingHandCursor
+        }
+        FocusRing {
+            radius: 14
+        }
         Row {
             id: chipRow
             anchors.centerIn: parent
@@ -168,11 +181,6 @@ Item {
                 size: 14
                 color: Qt.rgba(1, 1, 1, 0.75)
             }
-        }
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: Toasts.copyToClipboard(card.address, "Address copied")
         }
     }
 }

@@ -5,10 +5,15 @@ import Qelt
 
 // A sheet that rises from the bottom of the window, in the root overlay so that any
 // code can show it: surface colour, top corners rounded 28, a drag handle on top.
-// Its content goes below the handle; `open()` / `close()` as any popup.
+// Its content goes below the handle; `open()` / `close()` as any popup. Escape closes
+// it; the keyboard focus goes to `initialFocus` (a confirmation's primary action) when it
+// opens and back to where it was when it closes.
 Popup {
     id: sheet
     default property alias content: body.data
+    property Item initialFocus: null
+    // The item that had the focus before the sheet opened.
+    property Item returnFocus: null
 
     parent: T.Overlay.overlay
     modal: true
@@ -31,8 +36,21 @@ Popup {
     }
     // The rise and the fall animate `y` and so end its binding: take it up again, so that
     // the sheet opens in place a second time and follows its content and the window.
-    onAboutToShow: sheet.y = Qt.binding(sheet.restingY)
+    onAboutToShow: {
+        sheet.y = Qt.binding(sheet.restingY)
+        sheet.returnFocus = sheet.parent ? sheet.parent.Window.activeFocusItem : null
+    }
     onOpened: sheet.y = Qt.binding(sheet.restingY)
+    onVisibleChanged: {
+        if (sheet.visible && sheet.initialFocus)
+            sheet.initialFocus.forceActiveFocus()
+    }
+    onClosed: {
+        const back = sheet.returnFocus
+        sheet.returnFocus = null
+        if (back && back.visible && back.enabled)
+            back.forceActiveFocus()
+    }
 
     T.Overlay.modal: Rectangle {
         color: Qt.rgba(0, 0, 0, 0.55)

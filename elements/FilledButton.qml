@@ -12,6 +12,12 @@ Button {
     implicitWidth: Math.max(200, contentItem.implicitWidth + 48)
     padding: 0
     font: Theme.body(16, 700)
+    Accessible.name: control.text
+    Accessible.description: control.busy ? "Working" : ""
+
+    FocusRing {
+        radius: Theme.buttonRadius
+    }
 
     contentItem: Item {
         implicitWidth: children[0].implicitWidth

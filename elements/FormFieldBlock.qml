@@ -41,6 +41,8 @@ Column {
         monospace: block.monospace
         hasError: block.errorText !== ""
         inputMethodHints: block.hints
+        Accessible.name: block.label !== "" ? block.label : block.hint
+        Accessible.description: block.errorText !== "" ? block.errorText : block.helpText
         onTextEdited: {
             block.text = single.text
             block.edited()
@@ -65,6 +67,10 @@ Column {
         selectionColor: Theme.selection
         selectedTextColor: Theme.white
         inputMethodHints: block.hints
+        Accessible.role: Accessible.EditableText
+        Accessible.multiLine: true
+        Accessible.name: block.label !== "" ? block.label : block.hint
+        Accessible.description: block.errorText !== "" ? block.errorText : block.helpText
         onTextChanged: {
             if (multi.text !== block.text && multi.activeFocus) {
                 block.text = multi.text
@@ -87,6 +93,9 @@ Column {
             color: Theme.surface
             border.color: block.errorText !== "" ? Theme.error : multi.activeFocus ? Theme.accent : Theme.border
             border.width: multi.activeFocus ? 1.6 : 1.0
+        }
+        FocusRing {
+            radius: Theme.fieldRadius
         }
     }
     BodyText {

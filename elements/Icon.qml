@@ -14,4 +14,6 @@ Text {
     height: icon.size
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter
+    // A picture: what it stands for is said by the text or the name beside it.
+    Accessible.ignored: true
 }

@@ -80,18 +80,27 @@ Item {
             Behavior on scale { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
         }
     }
-    MouseArea {
+    // The tap target over the whole row, a button for the keyboard and for readers.
+    AbstractButton {
         id: tapArea
         objectName: "infoRowTapArea"
         anchors.fill: parent
-        enabled: row.copyable
+        visible: row.copyable
         hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
         onClicked: copyState.copy(row.copyValue)
+        Accessible.name: row.label + " " + row.value
+        Accessible.description: row.copied ? "Copied" : "Copy"
+
+        HoverHandler {
+            cursorShape: Qt.PointingHandCursor
+        }
+        FocusRing {
+            radius: 8
+        }
     }
     ToolTip {
         parent: tapArea
-        visible: row.copyable && tapArea.containsMouse
+        visible: row.copyable && (tapArea.hovered || tapArea.visualFocus)
         delay: 600
         text: "Copy"
         contentItem: BodyText {

@@ -46,6 +46,11 @@ Panel {
             implicitHeight: 32
             padding: 0
             checked: option.value
+            Accessible.name: option.title
+            Accessible.description: option.explanation
+            FocusRing {
+                radius: 16
+            }
             onToggled: {
                 const wanted = toggle.checked
                 // The owner decides: the switch follows `value` again.

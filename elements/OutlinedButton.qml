@@ -10,6 +10,11 @@ Button {
     implicitWidth: Math.max(200, contentItem.implicitWidth + 48)
     padding: 0
     font: Theme.body(16, 700)
+    Accessible.name: control.text
+
+    FocusRing {
+        radius: Theme.buttonRadius
+    }
 
     contentItem: Item {
         implicitWidth: children[0].implicitWidth

@@ -1,9 +1,11 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Qelt
 
 // A screen opened on the stack: the title bar with its back action over the content.
 // `backEnabled: false` keeps the user on the screen while its own operation runs;
 // `toastClearance` is the height of a bar at the bottom that toasts float above.
+// Escape goes back; `initialFocus` takes the keyboard focus when the screen comes up.
 FocusScope {
     id: page
     property string title
@@ -20,7 +22,15 @@ FocusScope {
         else if (page.backEnabled)
             Navigation.pop()
     }
+    property Item initialFocus: null
     default property alias content: body.data
+
+    StackView.onActivated: {
+        if (page.initialFocus)
+            page.initialFocus.forceActiveFocus()
+        else
+            page.forceActiveFocus()
+    }
 
     Rectangle {
         anchors.fill: parent

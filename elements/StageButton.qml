@@ -10,6 +10,7 @@ FilledButton {
     readonly property bool running: control.stageText !== ""
 
     enabled: !control.running && control.ready
+    Accessible.description: control.stageText
     // Whether the action may run when no submission does.
     property bool ready: true
 

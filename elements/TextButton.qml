@@ -12,6 +12,11 @@ Button {
     implicitWidth: contentItem.implicitWidth + 24
     padding: 0
     font: Theme.body(14, 700)
+    Accessible.name: control.text
+
+    FocusRing {
+        radius: 20
+    }
 
     contentItem: Item {
         implicitWidth: children[0].implicitWidth

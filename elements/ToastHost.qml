@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Qelt
 
 // The window's toast, floating at the bottom of the root overlay.
@@ -38,15 +39,29 @@ Item {
                 size: 20
             }
             BodyText {
+                id: toastText
                 objectName: "toastText"
                 width: row.width - icon.width - row.spacing
                 size: 14
                 text: Toasts.message
+                // Readers speak each toast as it comes.
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: Toasts.message
             }
         }
-        MouseArea {
+        Connections {
+            target: Toasts
+            function onToastChanged() {
+                if (Toasts.shown)
+                    A11y.announce(toastText)
+            }
+        }
+        // A tap dismisses it; it never takes the keyboard focus from the screen.
+        AbstractButton {
             anchors.fill: parent
-            enabled: Toasts.shown
+            visible: Toasts.shown
+            focusPolicy: Qt.NoFocus
+            Accessible.name: "Dismiss"
             onClicked: Toasts.hide()
         }
     }

@@ -1,9 +1,10 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Qelt
 
 // One transaction of the activity list: its icon, title and subtitle, and its amount
-// unless it moved none of the account's coins. A tap emits tapped().
-Rectangle {
+// unless it moved none of the account's coins. A tap (or Space / Enter) emits tapped().
+AbstractButton {
     id: tile
     // One JS object of Wallet.history.
     property var record: ({})
@@ -21,10 +22,26 @@ Rectangle {
 
     implicitWidth: 320
     implicitHeight: 46 + 2 * 14
-    radius: 20
-    color: Theme.surface
-    border.color: Theme.border
-    border.width: 1
+    hoverEnabled: true
+    onClicked: tile.tapped()
+    Accessible.name: tile.showsAmount ? tile.title + ", " + tile.amountText + " " + tile.txAmount.unit : tile.title
+    Accessible.description: TxPresentation.subtitle(tile.record, TxPresentation.now)
+
+    background: Rectangle {
+        radius: 20
+        color: Theme.surface
+        border.color: Theme.border
+        border.width: 1
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: Theme.white
+            opacity: tile.down ? 0.06 : (tile.hovered ? 0.03 : 0)
+        }
+    }
+    FocusRing {
+        radius: 20
+    }
 
     Rectangle {
         id: iconBox
@@ -104,9 +121,7 @@ Rectangle {
             wrapMode: Text.NoWrap
         }
     }
-    MouseArea {
-        anchors.fill: parent
+    HoverHandler {
         cursorShape: Qt.PointingHandCursor
-        onClicked: tile.tapped()
     }
 }

@@ -42,7 +42,7 @@ public:
     // Puts the text on the clipboard and confirms with a 2-second toast. A clipboard
     // that refuses the text gives an error toast instead; the result says which.
     Q_INVOKABLE bool copyToClipboard(const QString &text, const QString &message);
-    // Replaces the current toast by a 2-second confirmation beside a green check mark.
+    // Replaces the current toast by a success toast (green check) for 2 seconds.
     Q_INVOKABLE void showSuccess(const QString &message);
     // Replaces the current toast by a 5-second error toast.
     Q_INVOKABLE void showError(const QString &message);

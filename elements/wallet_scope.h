@@ -12,6 +12,10 @@ class QJSEngine;
 namespace qelt {
 
 class EscrowService;
+class IdentityService;
+class AppUpdater;
+class AssetService;
+class AttestService;
 class Navigation;
 class Toasts;
 
@@ -30,6 +34,13 @@ public:
     Navigation &navigation;
     // The services beside the controller, set by the app once they exist.
     EscrowService *escrow = nullptr;
+    // The services beside the controller, set by the app once it has made them.
+    IdentityService *identityService = nullptr;
+    // The update checker; made on first use when the app gave none.
+    AppUpdater *updater = nullptr;
+    AssetService *assets = nullptr;
+    // Signed pages and document types (set by the app beside the controller).
+    AttestService *attest = nullptr;
 
     void install(QQmlEngine &engine);
 

@@ -16,6 +16,10 @@
 #include <QGuiApplication>
 #include <QQuickView>
 
+#if defined(Q_OS_WIN)
+#include "host/windows/qt_windows_host.h"
+#endif
+
 #if defined(Q_OS_LINUX)
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -39,12 +43,19 @@ void disableCoreDumps()
 int main(int argc, char *argv[])
 {
     disableCoreDumps();
+#if defined(Q_OS_WIN)
+    const qelt::windows::ProcessSetup process;
+#endif
 
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Qelt Wallet"));
     QGuiApplication::setApplicationVersion(QStringLiteral(QELT_APP_VERSION));
 
+#if defined(Q_OS_WIN)
+    const QStringList arguments = qelt::windows::ProcessSetup::arguments();
+#else
     const QStringList arguments = application.arguments().mid(1);
+#endif
     const qelt::RunOptions options = qelt::parseRunOptions(arguments);
 
     qelt::KeychainSecureStore secureStore(options.profile);
@@ -64,6 +75,11 @@ int main(int argc, char *argv[])
     window.setTitle(QStringLiteral("Qelt Wallet"));
     window.resize(460, 900);
     window.setFramePosition(QPoint(10, 10));
+
+#if defined(Q_OS_WIN)
+    qelt::windows::WindowDecorator decorator(window);
+    services.screenPrivacy = &decorator;
+#endif
 
     auto app = qelt::startApp(window, arguments, services);
     window.show();

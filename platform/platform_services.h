@@ -7,6 +7,7 @@ class Connectivity;
 class DeepLinks;
 class FilePicker;
 class PrintService;
+class ScreenPrivacy;
 class SecureStore;
 class UrlLauncher;
 
@@ -20,6 +21,7 @@ struct PlatformServices {
     Clipboard *clipboard = nullptr;
     Connectivity *connectivity = nullptr;
     DeepLinks *deepLinks = nullptr;
+    ScreenPrivacy *screenPrivacy = nullptr;
 };
 
 } // namespace qelt

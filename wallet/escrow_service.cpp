@@ -31,7 +31,9 @@ QCoro::Task<QList<Escrow>> EscrowService::escrows(std::optional<qint64> startBef
 {
     const QPointer<EscrowService> self(this);
     const QString address = requireAddress();
-    const Json data = co_await requireController().client().smartQuery(escrowsByPartyQuery(address, startBefore));
+    // The client of the moment stays alive for the query, even if the endpoint changes meanwhile.
+    const std::shared_ptr<CosmosClient> client = requireController().sharedClient();
+    const Json data = co_await client->smartQuery(escrowsByPartyQuery(address, startBefore));
     QList<Escrow> list = escrowsFromReply(data);
     QList<QString> denoms;
     for (const Escrow &e : list) {
@@ -46,7 +48,8 @@ QCoro::Task<QList<Escrow>> EscrowService::escrows(std::optional<qint64> startBef
 QCoro::Task<Escrow> EscrowService::escrow(qint64 id)
 {
     const QPointer<EscrowService> self(this);
-    const Json data = co_await requireController().client().smartQuery(escrowQuery(id));
+    const std::shared_ptr<CosmosClient> client = requireController().sharedClient();
+    const Json data = co_await client->smartQuery(escrowQuery(id));
     Escrow e = Escrow::fromJson(data);
     if (self && m_controller && isAssetDenom(e.denom))
         co_await m_controller->loadTokenMetadata({e.denom});
@@ -58,7 +61,8 @@ QCoro::Task<EscrowConfig> EscrowService::escrowConfig()
     if (m_config)
         co_return *m_config;
     const QPointer<EscrowService> self(this);
-    const Json data = co_await requireController().client().smartQuery(escrowConfigQuery());
+    const std::shared_ptr<CosmosClient> client = requireController().sharedClient();
+    const Json data = co_await client->smartQuery(escrowConfigQuery());
     const EscrowConfig config = EscrowConfig::fromJson(data);
     if (self)
         m_config = config;

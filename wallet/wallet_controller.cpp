@@ -2,6 +2,7 @@
 
 #include "core/amounts.h"
 #include "core/client.h"
+#include "core/documents/attest.h"
 #include "core/errors.h"
 #include "core/json.h"
 #include "core/secure.h"
@@ -199,6 +200,12 @@ QString WalletController::kIdentity(const QString &address)
     return QStringLiteral("qelt.identity.") + address;
 }
 
+void WalletController::setIdentityDetails(std::optional<IdentityDetails> details)
+{
+    m_identityDetails = std::move(details);
+    notify();
+}
+
 QString WalletController::kAttestIndex(const QString &address)
 {
     return QStringLiteral("qelt.attest.") + address;
@@ -223,7 +230,7 @@ QCoro::Task<> WalletController::init()
             m_endpoint = *saved;
             std::exchange(m_client, makeClient(m_endpoint))->close();
         }
-        // The document types join here when the signed-page store is part of the controller.
+        // The document types are loaded by the attest service beside this start-up.
         std::optional<QString> phrase = co_await m_storage.read(kMnemonicKey);
         if (!self)
             co_return;
@@ -370,25 +377,10 @@ QCoro::Task<std::optional<QString>> WalletController::readMnemonic()
 
 QCoro::Task<QList<QString>> WalletController::attestIndex()
 {
-    QList<QString> hashes;
     if (!m_key)
-        co_return hashes;
-    const std::optional<QString> stored = co_await m_storage.read(kAttestIndex(m_key->address()));
-    if (!stored)
-        co_return hashes;
-    try {
-        const Json json = Json::parse(stored->toStdString());
-        if (!json.is_array())
-            co_return hashes;
-        for (const Json &item : json) {
-            if (!item.is_string())
-                co_return QList<QString>();
-            hashes.append(fromStd(item.get<std::string>()));
-        }
-    } catch (...) {
         co_return QList<QString>();
-    }
-    co_return hashes;
+    const std::optional<QString> stored = co_await m_storage.read(kAttestIndex(m_key->address()));
+    co_return stored ? attestIndexFromText(*stored) : QList<QString>();
 }
 
 // ---- polling and refresh ------------------------------------------------------------

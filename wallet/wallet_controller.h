@@ -226,9 +226,26 @@ public:
     // worded failure. Touches nothing of the controller.
     QCoro::Task<QString> testEndpoint(QString url);
 
+    // ---- identity details ----------------------------------------------------------------
+    // The secure-store key of an account's identity details ("qelt.identity.{address}").
+    static QString identityStoreKey(const QString &address) { return kIdentity(address); }
+    // The own details after a registration (IdentityService); notifies.
+    void setIdentityDetails(std::optional<IdentityDetails> details);
+
     // ---- services beside the controller ------------------------------------------------
     void setWalletConnect(WalletConnectHandle *service) { m_wc = service; }
     void setOriginals(OriginalsHandle *originals) { m_originals = originals; }
+    // The chain client of the moment, shared: a service's query keeps it alive while the
+    // endpoint changes.
+    std::shared_ptr<CosmosClient> sharedClient() const { return m_client; }
+
+    // ---- the signed-page store's keys (the attest service keeps the records) -----------------
+    // "qelt.attest.{address}": the index of document hashes, newest first.
+    static QString kAttestIndex(const QString &address);
+    // "qelt.attest.{address}.{hash}": one signed page.
+    static QString kAttestPage(const QString &address, const QString &hash);
+    // The index of the open wallet; empty without a wallet or a readable index.
+    QCoro::Task<QList<QString>> attestIndex();
 
     // Applied to every chain client the controller creates (tests shorten its timings).
     void setClientSetup(std::function<void(CosmosClient &)> setup);
@@ -286,13 +303,10 @@ private:
     void stopPolling();
     QCoro::Task<> loadMetadata(std::shared_ptr<CosmosClient> client, QList<QString> denoms,
                                QList<QString> classIds);
-    QCoro::Task<QList<QString>> attestIndex();
     std::shared_ptr<CosmosClient> makeClient(const QString &endpoint) const;
     void notify() { Q_EMIT changed(); }
 
     static QString kIdentity(const QString &address);
-    static QString kAttestIndex(const QString &address);
-    static QString kAttestPage(const QString &address, const QString &hash);
 
     SecureStore &m_storage;
     std::shared_ptr<CosmosClient> m_client;

@@ -1,6 +1,7 @@
 #include "default_modules.h"
 
 #include "assets.h"
+#include "attest.h"
 #include "bank.h"
 #include "escrow.h"
 #include "identity.h"
@@ -15,6 +16,7 @@ std::vector<std::unique_ptr<Module>> defaultModules()
     modules.push_back(std::make_unique<IdentityModule>());
     modules.push_back(std::make_unique<AssetsModule>());
     modules.push_back(std::make_unique<EscrowContractModule>());
+    modules.push_back(std::make_unique<AttestModule>());
     return modules;
 }
 

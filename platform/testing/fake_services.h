@@ -5,6 +5,7 @@
 #include "platform/deep_links.h"
 #include "platform/file_picker.h"
 #include "platform/print_service.h"
+#include "platform/screen_privacy.h"
 #include "platform/url_launcher.h"
 
 #include <QList>
@@ -29,6 +30,15 @@ public:
 private:
     std::optional<QString> m_text;
     QString m_failure;
+};
+
+// Records each change of the window's capture protection.
+class FakeScreenPrivacy : public ScreenPrivacy {
+public:
+    void setProtected(bool protect) override { changes.append(protect); }
+    bool isProtected() const { return !changes.isEmpty() && changes.constLast(); }
+
+    QList<bool> changes;
 };
 
 class FakeUrlLauncher : public UrlLauncher {

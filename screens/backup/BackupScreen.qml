@@ -76,6 +76,16 @@ ScreenPage {
                 Item {
                     width: parent.width - 40
                     height: grid.implicitHeight
+                    // Until revealed, a button for the keyboard and for readers.
+                    activeFocusOnTab: !model.revealed
+                    Accessible.role: model.revealed ? Accessible.Grouping : Accessible.Button
+                    Accessible.name: model.revealed ? "Recovery phrase" : "Tap to reveal"
+                    Keys.onSpacePressed: model.reveal()
+                    Keys.onReturnPressed: model.reveal()
+                    Keys.onEnterPressed: model.reveal()
+                    FocusRing {
+                        radius: 12
+                    }
                     WordGrid {
                         id: grid
                         objectName: "wordGrid"
@@ -173,4 +183,7 @@ ScreenPage {
             }
         }
     }
+
+    // The phrase stays out of screenshots and screen sharing while this screen is open.
+    ScreenPrivacyGuard {}
 }

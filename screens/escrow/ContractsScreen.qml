@@ -6,8 +6,6 @@ import Qelt
 ScreenPage {
     id: screen
     objectName: "contractsScreen"
-    // Keys (Escape to leave, Tab through the page) reach the screen once it shows.
-    StackView.onActivated: forceActiveFocus()
     title: "Contracts"
 
     Flickable {

@@ -10,8 +10,6 @@ import Qelt
 ScreenPage {
     id: screen
     objectName: "escrowDetailScreen"
-    // Keys (Escape to leave, Tab through the page) reach the screen once it shows.
-    StackView.onActivated: forceActiveFocus()
     required property var escrowId
     // The escrow as the list had it, or undefined when opened by number.
     property var preloaded

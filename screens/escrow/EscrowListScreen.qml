@@ -10,8 +10,6 @@ import Qelt
 ScreenPage {
     id: screen
     objectName: "escrowListScreen"
-    // Keys (Escape to leave, Tab through the page) reach the screen once it shows.
-    StackView.onActivated: forceActiveFocus()
     title: "Escrow"
     toastClearance: footer.height
 

@@ -10,8 +10,6 @@ import Qelt
 ScreenPage {
     id: screen
     objectName: "newEscrowScreen"
-    // Keys (Escape to leave, Tab through the page) reach the screen once it shows.
-    StackView.onActivated: forceActiveFocus()
     // The list that opened the form (its childClosed() hears of a new escrow), or null.
     property var opener: null
 

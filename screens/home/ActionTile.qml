@@ -11,6 +11,12 @@ AbstractButton {
 
     implicitHeight: 18 + 42 + 12 + label.implicitHeight + 18
     implicitWidth: 160
+    hoverEnabled: true
+    Accessible.name: tile.text
+
+    FocusRing {
+        radius: 22
+    }
 
     background: Rectangle {
         radius: 22

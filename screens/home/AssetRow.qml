@@ -12,6 +12,15 @@ AbstractButton {
 
     implicitWidth: 320
     implicitHeight: 42 + 2 * 14
+    hoverEnabled: true
+    Accessible.name: (row.asset.title ?? "") + ", " + (row.asset.value ?? "") + " " + (row.asset.unit ?? "")
+    Accessible.description: row.asset.subtitle ?? ""
+
+    // Inside the row: the panel around the rows clips.
+    FocusRing {
+        inside: true
+        radius: 4
+    }
 
     background: Rectangle {
         color: Theme.white

@@ -11,9 +11,13 @@ ToolButton {
     implicitWidth: 48
     implicitHeight: 48
     Accessible.name: button.tip
-    ToolTip.visible: button.hovered && button.tip !== ""
+    ToolTip.visible: (button.hovered || button.visualFocus) && button.tip !== ""
     ToolTip.text: button.tip
     ToolTip.delay: 500
+
+    FocusRing {
+        radius: width / 2
+    }
 
     contentItem: Icon {
         glyph: button.glyph

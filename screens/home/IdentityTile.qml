@@ -12,6 +12,13 @@ AbstractButton {
 
     implicitWidth: 268
     implicitHeight: Math.max(42, texts.implicitHeight) + 2 * 14
+    hoverEnabled: true
+    Accessible.name: (tile.entry.title ?? "") + ", " + (tile.entry.word ?? "")
+    Accessible.description: tile.entry.subtitle ?? ""
+
+    FocusRing {
+        radius: 22
+    }
 
     background: Rectangle {
         radius: 22

@@ -11,6 +11,11 @@ AbstractButton {
     ToolTip.visible: button.hovered
     ToolTip.text: "Menu"
     ToolTip.delay: 500
+    hoverEnabled: true
+
+    FocusRing {
+        radius: width / 2
+    }
 
     contentItem: Item {
         NorvaleLogo {

@@ -13,6 +13,13 @@ AbstractButton {
 
     implicitWidth: 268
     implicitHeight: Math.max(42, texts.implicitHeight) + 2 * 14
+    hoverEnabled: true
+    Accessible.name: tile.title
+    Accessible.description: tile.subtitle
+
+    FocusRing {
+        radius: 22
+    }
 
     background: Rectangle {
         radius: 22

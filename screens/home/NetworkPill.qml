@@ -3,7 +3,8 @@ import QtQuick.Controls.Basic
 import Qelt
 
 // The network state in the title bar: a glowing dot and a label in the state's colour
-// on a faint pill of the same colour; its tooltip names the node.
+// on a faint pill of the same colour; its tooltip names the node, shown on hover and on
+// keyboard focus.
 Rectangle {
     id: pill
     property color stateColor: Theme.warning
@@ -14,6 +15,15 @@ Rectangle {
     implicitHeight: 24
     radius: height / 2
     color: Qt.rgba(pill.stateColor.r, pill.stateColor.g, pill.stateColor.b, 0.12)
+    activeFocusOnTab: true
+    Accessible.role: Accessible.StaticText
+    Accessible.name: "Network " + pill.label
+    Accessible.description: pill.tooltip
+
+    FocusRing {
+        id: ring
+        radius: pill.radius
+    }
 
     Row {
         id: row
@@ -47,7 +57,7 @@ Rectangle {
     HoverHandler {
         id: hover
     }
-    ToolTip.visible: hover.hovered && pill.tooltip !== ""
+    ToolTip.visible: (hover.hovered || ring.shown) && pill.tooltip !== ""
     ToolTip.text: pill.tooltip
     ToolTip.delay: 500
 }

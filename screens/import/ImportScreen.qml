@@ -8,6 +8,7 @@ ScreenPage {
     title: "Import wallet"
     backEnabled: !model.busy
     toastClearance: footer.visible ? footer.height : 0
+    initialFocus: phraseField
 
     ImportScreenModel {
         id: model
@@ -64,6 +65,10 @@ ScreenPage {
                     border.color: fieldBox.hasError ? Theme.error
                                 : phraseField.activeFocus ? Theme.accent : Theme.border
                     border.width: phraseField.activeFocus ? 1.6 : 1.0
+                    FocusRing {
+                        target: phraseField
+                        radius: Theme.fieldRadius
+                    }
 
                     Flickable {
                         id: fieldScroller
@@ -92,6 +97,15 @@ ScreenPage {
                                 color: Theme.accent
                             }
                             onTextChanged: if (phraseField.text !== model.text) model.edit(phraseField.text)
+                            activeFocusOnTab: true
+                            // The only field: Enter imports (the words need no line breaks).
+                            Keys.onReturnPressed: if (model.canImport) model.importWallet()
+                            Keys.onEnterPressed: if (model.canImport) model.importWallet()
+                            Accessible.role: Accessible.EditableText
+                            Accessible.multiLine: true
+                            Accessible.name: "Recovery phrase"
+                            Accessible.description: model.error !== "" ? model.error
+                                                    : "12 or 24 words, separated by spaces"
                             onCursorRectangleChanged: {
                                 const r = phraseField.cursorRectangle
                                 if (r.y < fieldScroller.contentY)

@@ -48,6 +48,8 @@ ScreenPage {
                             width: cardColumn.width - 2 * cardColumn.padding
                             height: width
                             text: screen.address
+                            Accessible.role: Accessible.Graphic
+                            Accessible.name: "QR code of your address"
                         }
                         Row {
                             objectName: "receiveNetwork"
@@ -85,6 +87,7 @@ ScreenPage {
                 Item { width: 1; height: 10 }
 
                 Panel {
+                    id: addressPanel
                     width: content.inner
                     height: addressText.implicitHeight + 2 * padding
 
@@ -94,6 +97,10 @@ ScreenPage {
                         width: parent.width
                         text: screen.address
                         readOnly: true
+                        activeFocusOnTab: true
+                        Accessible.role: Accessible.EditableText
+                        Accessible.readOnly: true
+                        Accessible.name: "Your address"
                         selectByMouse: true
                         selectByKeyboard: true
                         wrapMode: TextEdit.WrapAnywhere
@@ -102,6 +109,11 @@ ScreenPage {
                         color: Theme.white
                         selectionColor: Theme.selection
                         selectedTextColor: Theme.white
+                        FocusRing {
+                            parent: addressPanel
+                            target: addressText
+                            radius: 22
+                        }
                     }
                 }
 

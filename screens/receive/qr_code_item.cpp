@@ -52,6 +52,15 @@ void QrCodeItem::setBackground(const QColor &color)
     update();
 }
 
+void QrCodeItem::setSquareModules(bool square)
+{
+    if (square == m_square)
+        return;
+    m_square = square;
+    Q_EMIT colorChanged();
+    update();
+}
+
 void QrCodeItem::encode()
 {
     m_modules = 0;
@@ -123,7 +132,11 @@ void QrCodeItem::paint(QPainter *painter)
     const qreal inset = cell * (1 - kDot) / 2;
     for (int row = 0; row < m_modules; ++row) {
         for (int column = 0; column < m_modules; ++column) {
-            if (isDark(row, column) && !inFinder(row, column))
+            if (!isDark(row, column) || inFinder(row, column))
+                continue;
+            if (m_square)
+                painter->fillRect(cellRect(row, column, 1), m_color);
+            else
                 painter->drawEllipse(cellRect(row, column, 1).adjusted(inset, inset, -inset, -inset));
         }
     }

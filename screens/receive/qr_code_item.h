@@ -23,6 +23,8 @@ class QrCodeItem : public QQuickPaintedItem {
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
     Q_PROPERTY(QColor background READ background WRITE setBackground NOTIFY colorChanged)
+    // Every module a plain square, in place of the round data modules.
+    Q_PROPERTY(bool squareModules READ squareModules WRITE setSquareModules NOTIFY colorChanged)
     // Modules on each side of the symbol, without the quiet zone; 0 when nothing is drawn
     // (no text, or a text longer than a QR code holds).
     Q_PROPERTY(int modules READ modules NOTIFY textChanged)
@@ -39,6 +41,8 @@ public:
     QColor background() const { return m_background; }
     void setBackground(const QColor &color);
     int modules() const { return m_modules; }
+    bool squareModules() const { return m_square; }
+    void setSquareModules(bool square);
 
     // Where the modules are drawn, without the quiet zone, centred in the item; modules
     // of 2 to 6 pixels are whole pixels.
@@ -59,6 +63,7 @@ private:
     QColor m_color{0x0B, 0x0B, 0x0E};
     QColor m_background{Qt::white};
     int m_modules = 0;
+    bool m_square = false;
     std::vector<bool> m_dark;
 };
 

@@ -13,6 +13,12 @@ AbstractButton {
     implicitWidth: 320
     implicitHeight: 74
     hoverEnabled: true
+    Accessible.name: "Asset " + control.title + ", " + control.subtitle
+    Accessible.description: "Choose another asset"
+
+    FocusRing {
+        radius: 20
+    }
 
     background: Rectangle {
         radius: 20

@@ -13,6 +13,16 @@ BottomSheet {
     property string title: "Choose what to send"
     signal chosen(string denom)
 
+    // The keyboard starts on the current row.
+    initialFocus: {
+        for (let i = 0; i < rowList.count; ++i) {
+            const item = rowList.itemAt(i)
+            if (item && picker.rows[i].current)
+                return item
+        }
+        return null
+    }
+
     function choose(denom: string) {
         picker.close()
         picker.chosen(denom)
@@ -31,6 +41,7 @@ BottomSheet {
         Item { width: 1; height: 6 }
 
         Repeater {
+            id: rowList
             model: picker.rows
             onItemAdded: (index, item) => item.picked.connect(picker.choose)
             delegate: AbstractButton {
@@ -42,6 +53,12 @@ BottomSheet {
                 hoverEnabled: true
                 signal picked(string denom)
                 onClicked: row.picked(row.modelData.denom)
+                Accessible.role: Accessible.ListItem
+                Accessible.name: row.modelData.title + ", " + row.modelData.subtitle
+                Accessible.description: row.modelData.current ? "Selected" : ""
+                FocusRing {
+                    radius: 16
+                }
                 background: Rectangle {
                     radius: 16
                     color: row.modelData.current ? Theme.raised : "transparent"

@@ -16,6 +16,8 @@ BottomSheet {
     property string memo
     signal confirmed()
 
+    initialFocus: confirmButton
+
     Column {
         width: parent.width
         spacing: 0
@@ -79,6 +81,7 @@ BottomSheet {
         }
         Item { width: 1; height: 20 }
         FilledButton {
+            id: confirmButton
             objectName: "confirmSendButton"
             width: parent.width
             text: "Confirm and send"

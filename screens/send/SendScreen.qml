@@ -16,6 +16,7 @@ ScreenPage {
     title: model.title
     backEnabled: !model.busy
     toastClearance: footer.height
+    initialFocus: recipientField
 
     SendScreenModel {
         id: model
@@ -30,7 +31,8 @@ ScreenPage {
     }
 
     function review() {
-        screen.forceActiveFocus()
+        // Out of the fields: the focus waits on Review while the sheet is open.
+        reviewButton.forceActiveFocus()
         const data = model.review()
         if (!data)
             return
@@ -103,6 +105,9 @@ ScreenPage {
                     hasError: model.toError !== ""
                     inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                     onTextEdited: model.recipient = recipientField.text
+                    onAccepted: amountField.forceActiveFocus()
+                    Accessible.name: "Recipient"
+                    Accessible.description: model.toError !== "" ? model.toError : recipientField.placeholderText
 
                     Icon {
                         x: 16
@@ -121,7 +126,8 @@ ScreenPage {
                         height: 44
                         hoverEnabled: true
                         onClicked: model.pasteRecipient()
-                        ToolTip.visible: pasteButton.hovered
+                        Accessible.name: "Paste"
+                        ToolTip.visible: pasteButton.hovered || pasteButton.visualFocus
                         ToolTip.delay: 600
                         ToolTip.text: "Paste"
                         contentItem: Icon {
@@ -133,6 +139,9 @@ ScreenPage {
                             radius: 22
                             color: Theme.white
                             opacity: pasteButton.down ? 0.12 : (pasteButton.hovered ? 0.06 : 0)
+                        }
+                        FocusRing {
+                            radius: 22
                         }
                     }
                 }
@@ -163,11 +172,17 @@ ScreenPage {
                 }
                 Item { width: 1; height: 10 }
                 Panel {
+                    id: amountPanel
                     objectName: "amountPanel"
                     width: form.innerWidth
                     padding: 8
                     border.color: model.amountError !== "" ? Theme.error
                                 : amountField.activeFocus ? Theme.accent : Theme.border
+                    FocusRing {
+                        parent: amountPanel
+                        target: amountField
+                        radius: 22
+                    }
                     Item {
                         width: parent.width
                         height: 60
@@ -194,6 +209,10 @@ ScreenPage {
                                 visible: amountField.cursorVisible
                             }
                             onTextEdited: model.editAmount(amountField.text)
+                            onAccepted: memoField.forceActiveFocus()
+                            Accessible.role: Accessible.EditableText
+                            Accessible.name: "Amount in " + model.symbol
+                            Accessible.description: model.amountError !== "" ? model.amountError : model.availableText
                         }
                         DisplayText {
                             id: symbolText
@@ -215,6 +234,11 @@ ScreenPage {
                             height: 32
                             hoverEnabled: true
                             onClicked: model.max()
+                            Accessible.name: "MAX"
+                            Accessible.description: "Enter the most that can be sent"
+                            FocusRing {
+                                radius: 16
+                            }
                             background: Rectangle {
                                 radius: 16
                                 color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b,
@@ -285,6 +309,10 @@ ScreenPage {
                     placeholderText: "What is it for?"
                     maximumLength: 140
                     onTextEdited: model.memo = memoField.text
+                    // The last field: Enter goes on to the review.
+                    onAccepted: if (model.canReview) screen.review()
+                    Accessible.name: "Memo (optional)"
+                    Accessible.description: memoField.placeholderText
                 }
                 Item { width: 1; height: 22 }
 
@@ -357,6 +385,7 @@ ScreenPage {
             anchors.fill: parent
             maxWidth: 520
             StageButton {
+                id: reviewButton
                 objectName: "reviewButton"
                 x: 20
                 y: 16

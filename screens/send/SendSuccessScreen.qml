@@ -10,6 +10,7 @@ ScreenPage {
     required property string txHash
     required property string amountText
     required property string recipient
+    initialFocus: doneButton
 
     Flickable {
         id: scroller
@@ -33,6 +34,7 @@ ScreenPage {
                 Item {
                     width: content.innerWidth
                     height: 112
+                    Accessible.ignored: true
                     Rectangle {
                         id: badge
                         objectName: "successBadge"
@@ -94,6 +96,7 @@ ScreenPage {
                 }
                 Item { width: 1; height: 28 }
                 FilledButton {
+                    id: doneButton
                     objectName: "doneButton"
                     width: content.innerWidth
                     text: "Done"

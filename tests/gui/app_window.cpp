@@ -1,8 +1,13 @@
 #include "app_window.h"
 
+#include "support/loopback_server.h"
+#include "wallet/app_updater.h"
+
 #include "support/test_paths.h"
 
 #include <QColor>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -48,12 +53,31 @@ QQuickItem *findAnyItem(QQuickItem *root, const QString &objectName)
     return findItem(root, objectName, false);
 }
 
+std::unique_ptr<QQuickItem> loadPage(AppWindow &window, const QByteArray &body)
+{
+    QQmlComponent component(window.view().engine());
+    component.setData("import QtQuick\nimport QtQuick.Controls.Basic\nimport Qelt\nRectangle {\n"
+                      "    anchors.fill: parent\n    color: Theme.background\n    z: 100\n" +
+                          body + "\n}\n",
+                      QUrl(QStringLiteral("qrc:/qt/qml/Qelt/SamplePage.qml")));
+    std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem *>(component.create()));
+    EXPECT_TRUE(page) << component.errorString().toStdString();
+    if (page)
+        page->setParentItem(window.view().contentItem());
+    return page;
+}
+
 AppWindow::AppWindow(const PlatformServices &services, const QStringList &arguments, QSize size)
 {
     m_view.setColor(QColor(0x09, 0x09, 0x0B));
     m_view.setTitle(QStringLiteral("Qelt Wallet"));
     m_view.resize(size);
     m_app = startApp(m_view, arguments, services);
+    // The update check that the window starts asks a closed loopback port unless a test
+    // serves a register of its own.
+    m_app->updater().setRegisterUrl(
+        QUrl(QStringLiteral("http://127.0.0.1:%1/downloads/qelt-wallet-versions.json")
+                 .arg(LoopbackServer::closedPort())));
     m_view.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_view));
 }

@@ -6,6 +6,7 @@
 #include "app/qelt_app.h"
 #include "platform/platform_services.h"
 
+#include <QByteArray>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QString>
@@ -19,6 +20,13 @@ namespace qelt::testing {
 // The item under `root` (itself included) with this objectName, shown or not; null when
 // there is none.
 QQuickItem *findAnyItem(QQuickItem *root, const QString &objectName);
+
+class AppWindow;
+
+// A page of sample elements over the whole window (the background colour, above every
+// screen), made in the window's QML engine; `body` goes inside its root Rectangle. A
+// failure to build it fails the test and gives null.
+std::unique_ptr<QQuickItem> loadPage(AppWindow &window, const QByteArray &body);
 
 class AppWindow {
 public:

@@ -16,8 +16,6 @@
 #include <QColor>
 #include <QElapsedTimer>
 #include <QFont>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QTest>
 
@@ -43,15 +41,7 @@ protected:
     // A page of elements over the whole window, in the app's QML engine.
     QQuickItem *load(const QByteArray &body)
     {
-        QQmlComponent component(window->view().engine());
-        component.setData("import QtQuick\nimport Qelt\nRectangle {\n"
-                          "    anchors.fill: parent\n    color: Theme.background\n    z: 100\n" +
-                              body + "\n}\n",
-                          QUrl(QStringLiteral("qrc:/qt/qml/Qelt/ElementsSample.qml")));
-        page.reset(qobject_cast<QQuickItem *>(component.create()));
-        EXPECT_TRUE(page) << component.errorString().toStdString();
-        if (page)
-            page->setParentItem(window->view().contentItem());
+        page = loadPage(*window, body);
         return page.get();
     }
     QQuickItem *item(const QString &name)

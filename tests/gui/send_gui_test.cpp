@@ -43,34 +43,6 @@ protected:
         return w;
     }
 
-    static QString rowValue(AppWindow &w, const QString &name) { return property(w, name, "value").toString(); }
-
-    // A sheet of the send screen, found by its objectName.
-    static QObject *sheet(AppWindow &w, const char *name)
-    {
-        QQuickItem *screen = w.find(QStringLiteral("sendScreen"));
-        return screen ? screen->findChild<QObject *>(QString::fromLatin1(name)) : nullptr;
-    }
-    // Waits until the sheet has fully risen (its entrance has ended).
-    static bool waitOpened(AppWindow &w, const char *name)
-    {
-        return w.waitUntil([&] {
-            QObject *s = sheet(w, name);
-            if (!s || !s->property("opened").toBool())
-                return false;
-            // At rest on the bottom edge, its rise over.
-            const qreal bottom = s->property("y").toReal() + s->property("height").toReal();
-            return std::abs(bottom - w.view().height()) < 1.0;
-        });
-    }
-    // Waits until the sheet has gone, its exit included.
-    static bool waitClosed(AppWindow &w, const char *name)
-    {
-        return w.waitUntil([&] {
-            QObject *s = sheet(w, name);
-            return s && !s->property("visible").toBool();
-        });
-    }
 
     void fill(AppWindow &w, const QString &recipient, const QString &amount, const QString &memo = QString())
     {

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 
 namespace qelt::testing {
@@ -36,6 +38,7 @@ protected:
         PlatformServices s;
         s.secureStore = storage ? storage : &store;
         s.clipboard = &clipboard;
+        s.screenPrivacy = &screenPrivacy;
         return s;
     }
 
@@ -59,11 +62,37 @@ protected:
         QQuickItem *item = w.waitFor(name, 3000);
         return item ? item->property(property) : QVariant();
     }
+    // A bottom sheet of the window by its objectName, shown or not; null when there is none.
+    static QObject *sheet(AppWindow &w, const char *name)
+    {
+        return w.view().contentItem()->findChild<QObject *>(QString::fromLatin1(name));
+    }
+    // Waits until the sheet has fully risen: open, at rest on the bottom edge.
+    static bool waitOpened(AppWindow &w, const char *name)
+    {
+        return w.waitUntil([&] {
+            QObject *s = sheet(w, name);
+            if (!s || !s->property("opened").toBool())
+                return false;
+            const qreal bottom = s->property("y").toReal() + s->property("height").toReal();
+            return std::abs(bottom - w.view().height()) < 1.0;
+        });
+    }
+    // Waits until the sheet has gone, its exit included.
+    static bool waitClosed(AppWindow &w, const char *name)
+    {
+        return w.waitUntil([&] {
+            QObject *s = sheet(w, name);
+            return s && !s->property("visible").toBool();
+        });
+    }
     static QString text(AppWindow &w, const QString &name) { return property(w, name, "text").toString(); }
+    static QString rowValue(AppWindow &w, const QString &name) { return property(w, name, "value").toString(); }
     static bool enabled(AppWindow &w, const QString &name) { return property(w, name, "enabled").toBool(); }
 
     MemorySecureStore store;
     FakeClipboard clipboard;
+    FakeScreenPrivacy screenPrivacy;
 };
 
 } // namespace qelt::testing

@@ -562,7 +562,7 @@ TEST_F(WalletControllerTest, SubmitForAnUnknownAccountFailsBeforeSigning)
     const EncodedMsg send = msgSend(BigInt(1), QStringLiteral("qelm"), controller->address(),
                                     testing::testKey(QStringLiteral("bob")).address());
     try {
-        waitTask(controller->submit({send}, StageCallback(nullptr, [&](SendStage s) { stages.append(s); })));
+        waitTask(controller->submit({send}, StageCallback(controller.get(), [&](SendStage s) { stages.append(s); })));
         FAIL() << "submitted from an account the chain does not know";
     } catch (const ChainException &e) {
         EXPECT_EQ(e.message(), QStringLiteral("This wallet has no Qelt yet. Receive some first."));
@@ -580,7 +580,7 @@ TEST_F(WalletControllerTest, SubmitsATransferThroughItsThreeStages)
 
     const QString hash = waitTask(controller->submit(
         {msgSend(BigInt(1500), QStringLiteral("qelm"), demo.address, bob)},
-        StageCallback(nullptr, [&](SendStage s) { stages.append(s); })));
+        StageCallback(controller.get(), [&](SendStage s) { stages.append(s); })));
 
     EXPECT_EQ(stages, (QList<SendStage>{SendStage::signing, SendStage::broadcasting, SendStage::confirming}));
     EXPECT_EQ(hash.size(), 64);
@@ -607,7 +607,7 @@ TEST_F(WalletControllerTest, SendsOneCoinToTheTrimmedRecipientWithTheTrimmedMemo
 
     const QString hash = waitTask(controller->send(
         BigInt(1234), QStringLiteral("qelm"), QStringLiteral("  rent for May \n"),
-        StageCallback(nullptr, [&](SendStage s) { stages.append(s); }), QStringLiteral("  ") + bob + QStringLiteral("\t")));
+        StageCallback(controller.get(), [&](SendStage s) { stages.append(s); }), QStringLiteral("  ") + bob + QStringLiteral("\t")));
 
     EXPECT_EQ(stages, (QList<SendStage>{SendStage::signing, SendStage::broadcasting, SendStage::confirming}));
     ASSERT_TRUE(waitUntil([&] {

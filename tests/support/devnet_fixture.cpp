@@ -1,6 +1,11 @@
 #include "devnet_fixture.h"
 
+#include "wait_task.h"
+
 #include "core/crypto.h"
+#include "core/tx.h"
+
+#include <stdexcept>
 
 namespace qelt::testing {
 
@@ -45,6 +50,22 @@ std::unique_ptr<CosmosClient> TestDevnet::client() const
     auto c = std::make_unique<CosmosClient>(url());
     c->setPollInterval(std::chrono::milliseconds(100));
     return c;
+}
+
+TxResult submitTx(TestDevnet &devnet, CosmosClient &client, const WalletKey &key, QList<EncodedMsg> messages,
+                  quint64 gasLimit)
+{
+    const std::optional<AccountInfo> info = waitTask(client.account(key.address()));
+    if (!info)
+        throw std::runtime_error("the account is not on the devnet");
+    TxArgs args;
+    args.accountNumber = info->accountNumber;
+    args.sequence = info->sequence;
+    args.chainId = devnet.chainId();
+    args.gasLimit = gasLimit;
+    args.messages = std::move(messages);
+    const QString hash = waitTask(client.broadcast(buildTx(args, key).txBytes));
+    return waitTask(client.waitForTx(hash));
 }
 
 } // namespace qelt::testing

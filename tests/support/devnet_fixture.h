@@ -7,6 +7,7 @@
 
 #include "core/client.h"
 #include "core/keys.h"
+#include "core/tx.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,11 @@ public:
 private:
     std::unique_ptr<devnet::Devnet> m_devnet;
 };
+
+// Signs one transaction of `key` with its account's current number and sequence, broadcasts
+// it through `client` and waits for its block.
+TxResult submitTx(TestDevnet &devnet, CosmosClient &client, const WalletKey &key, QList<EncodedMsg> messages,
+                  quint64 gasLimit = 500000);
 
 // A test with its own devnet, started fresh for each test.
 class DevnetTest : public ::testing::Test {

@@ -1,0 +1,31 @@
+import QtQuick
+import Qelt
+
+// A failed load: a red cloud-off icon, the text centred, and "Try again".
+Column {
+    id: view
+    property string text
+    signal retry()
+
+    spacing: 16
+
+    Icon {
+        anchors.horizontalCenter: parent.horizontalCenter
+        glyph: Icons.cloudOff
+        size: 48
+        color: Theme.accent
+    }
+    BodyText {
+        objectName: "assetsErrorText"
+        width: parent.width
+        horizontalAlignment: Text.AlignHCenter
+        text: view.text
+        size: 15
+    }
+    OutlinedButton {
+        objectName: "assetsRetryButton"
+        anchors.horizontalCenter: parent.horizontalCenter
+        text: "Try again"
+        onClicked: view.retry()
+    }
+}

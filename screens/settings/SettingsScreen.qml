@@ -1,0 +1,168 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Qelt
+
+// Settings: the node, connected apps, the recovery phrase and removal, updates, and the
+// fixed facts about the token.
+ScreenPage {
+    id: screen
+    objectName: "settingsScreen"
+
+    title: "Settings"
+
+    SettingsScreenModel {
+        id: model
+        onFailed: message => Toasts.showError(message)
+    }
+
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        contentHeight: frame.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        ResponsiveFrame {
+            id: frame
+            width: scroller.width
+            maxWidth: 520
+
+            Column {
+                id: content
+                width: parent.width
+                padding: 20
+                topPadding: 8
+                spacing: 12
+                readonly property real inner: width - leftPadding - rightPadding
+
+                SectionLabel { width: content.inner; text: "Network" }
+                SettingsGroup {
+                    width: content.inner
+                    SettingsTile {
+                        objectName: "endpointTile"
+                        glyph: Icons.server
+                        title: "Node endpoint"
+                        subtitle: model.endpoint
+                        actionable: true
+                        onClicked: endpointDialog.open()
+                    }
+                    SettingsTile {
+                        objectName: "chainTile"
+                        glyph: Icons.hub
+                        title: "Chain"
+                        subtitle: model.chainSubtitle
+                        iconColor: model.online ? Theme.success : Theme.warning
+                    }
+                }
+
+                SectionLabel {
+                    width: content.inner
+                    text: "Apps"
+                    visible: appsGroup.visible
+                }
+                SettingsGroup {
+                    id: appsGroup
+                    width: content.inner
+                    visible: Navigation.has("ConnectedAppsScreen")
+                    SettingsTile {
+                        objectName: "connectedAppsTile"
+                        glyph: Icons.link
+                        title: "Connected apps (WalletConnect)"
+                        subtitle: "None connected"
+                        actionable: true
+                        onClicked: Navigation.push("ConnectedAppsScreen")
+                    }
+                }
+
+                SectionLabel { width: content.inner; text: "Security" }
+                SettingsGroup {
+                    width: content.inner
+                    SettingsTile {
+                        objectName: "showPhraseTile"
+                        glyph: Icons.key
+                        title: "Show recovery phrase"
+                        actionable: !model.busy
+                        busy: model.busy
+                        onClicked: phraseDialog.open()
+                    }
+                    SettingsTile {
+                        objectName: "removeWalletTile"
+                        glyph: Icons.logout
+                        title: "Remove wallet from this device"
+                        iconColor: Theme.accent
+                        titleColor: Theme.accent
+                        actionable: true
+                        onClicked: removeDialog.open()
+                    }
+                }
+
+                SectionLabel { width: content.inner; text: "Updates" }
+                SettingsGroup {
+                    width: content.inner
+                    AppVersionTile {}
+                }
+
+                SectionLabel { width: content.inner; text: "About Qelt" }
+                Panel {
+                    width: content.inner
+                    height: about.implicitHeight + 2 * padding
+                    padding: 8
+                    Column {
+                        id: about
+                        width: parent.width
+                        InfoRow { width: parent.width; label: "Token"; value: "1 Qelt = 1000 qelm" }
+                        InfoRow { width: parent.width; label: "Network fee"; value: model.feeText }
+                        InfoRow { width: parent.width; label: "Key path"; value: model.keyPath }
+                        InfoRow {
+                            objectName: "aboutAddress"
+                            width: parent.width
+                            label: "Address"
+                            value: model.shortAddress
+                            valueStyle: "mono"
+                            copyValue: model.address
+                        }
+                    }
+                }
+
+                Item { width: 1; height: 12 }
+                FlagMark {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    size: 36
+                    glow: false
+                    Accessible.ignored: true
+                }
+                BodyText {
+                    width: content.inner
+                    horizontalAlignment: Text.AlignHCenter
+                    size: 12
+                    muted: true
+                    text: "Qelt Wallet 1.0"
+                }
+                Item { width: 1; height: 24 }
+            }
+        }
+    }
+
+    EndpointDialog {
+        id: endpointDialog
+        current: model.endpoint
+        onSaved: endpoint => model.saveEndpoint(endpoint)
+    }
+    ConfirmDialog {
+        id: phraseDialog
+        objectName: "showPhraseDialog"
+        title: "Show recovery phrase?"
+        message: "Make sure nobody can see your screen. Anyone with these words can take your Qelt."
+        confirmLabel: "Show"
+        onAnswered: yes => { if (yes) model.showPhrase() }
+    }
+    ConfirmDialog {
+        id: removeDialog
+        objectName: "removeWalletDialog"
+        title: "Remove this wallet?"
+        message: "This deletes the wallet from this device. Without your recovery phrase, the Qelt in it cannot be recovered."
+        confirmLabel: "Remove"
+        destructive: true
+        onAnswered: yes => { if (yes) model.removeWallet() }
+    }
+}
