@@ -44,6 +44,7 @@ QtObject {
     readonly property string info: "\ue88e"
     readonly property string unfoldMore: "\ue5d7"
     readonly property string person: "\ue7fd"
+    readonly property string tag: "\ue9ef"
     readonly property string edit: "\ue3c9"
     readonly property string lock: "\ue897"
     readonly property string qrCode: "\uef6b"

@@ -6,6 +6,7 @@
 #include "elements/toasts.h"
 #include "elements/wallet_scope.h"
 #include "platform/secure_store.h"
+#include "wallet/escrow_service.h"
 #include "wallet/identity_service.h"
 #include "wallet/app_updater.h"
 #include "wallet/asset_service.h"
@@ -94,6 +95,8 @@ QeltApp::QeltApp(QQuickView &view, const QStringList &arguments, const PlatformS
     m_toasts = std::make_unique<Toasts>(services.clipboard);
     m_navigation = std::make_unique<Navigation>(nullptr);
     m_scope = std::make_unique<WalletScope>(*m_controller, appServices, *m_toasts, *m_navigation);
+    m_escrow = std::make_unique<EscrowService>(*m_controller);
+    m_scope->escrow = m_escrow.get();
     m_identity = std::make_unique<IdentityService>(*m_controller);
     m_scope->identityService = m_identity.get();
     m_updater = std::make_unique<AppUpdater>();

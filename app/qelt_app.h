@@ -13,6 +13,7 @@ class QQuickView;
 
 namespace qelt {
 
+class EscrowService;
 class IdentityService;
 class AppUpdater;
 class AssetService;
@@ -50,6 +51,7 @@ public:
     AttestService &attest() const { return *m_attest; }
     Toasts &toasts() const;
     Navigation &navigation() const;
+    EscrowService &escrow() const { return *m_escrow; }
     AppUpdater &updater() const;
     WalletConnectService &walletConnect() const;
     QQuickView &view() const { return m_view; }
@@ -69,6 +71,7 @@ private:
     std::unique_ptr<Navigation> m_navigation;
     std::unique_ptr<AppUpdater> m_updater;
     std::unique_ptr<WalletScope> m_scope;
+    std::unique_ptr<EscrowService> m_escrow;
 };
 
 // The application's entry, called by the host once the window exists:

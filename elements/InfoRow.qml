@@ -13,6 +13,8 @@ Item {
     // The text a tap copies; "" makes the row plain.
     property string copyValue: ""
     property bool emphasised: false
+    // Room for the label; longer labels are cut with an ellipsis.
+    property real labelWidth: 110
     readonly property bool copyable: row.copyValue !== ""
     readonly property bool copied: copyState.copied
     // The text the value column shows ("Copied" for a moment after a copy).
@@ -29,7 +31,7 @@ Item {
         id: labelText
         objectName: "infoRowLabel"
         x: 0
-        width: 110
+        width: row.labelWidth
         anchors.baseline: valueText.baseline
         size: 14
         muted: true

@@ -11,6 +11,17 @@ FocusScope {
     property string title
     property bool backEnabled: true
     property real toastClearance: 0
+    // Set by a screen that leaves on its own terms (with a result): the back action then
+    // only asks through `backRequested`.
+    property bool handlesBack: false
+    signal backRequested()
+
+    function goBack() {
+        if (page.handlesBack)
+            page.backRequested()
+        else if (page.backEnabled)
+            Navigation.pop()
+    }
     property Item initialFocus: null
     default property alias content: body.data
 
@@ -31,7 +42,7 @@ FocusScope {
         anchors.right: parent.right
         title: page.title
         backEnabled: page.backEnabled
-        onBack: Navigation.pop()
+        onBack: page.goBack()
     }
     Item {
         id: body
@@ -40,5 +51,5 @@ FocusScope {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
     }
-    Keys.onEscapePressed: if (page.backEnabled) Navigation.pop()
+    Keys.onEscapePressed: page.goBack()
 }

@@ -11,6 +11,7 @@ class QJSEngine;
 
 namespace qelt {
 
+class EscrowService;
 class IdentityService;
 class AppUpdater;
 class AssetService;
@@ -32,6 +33,8 @@ public:
     const PlatformServices services;
     Toasts &toasts;
     Navigation &navigation;
+    // The services beside the controller, set by the app once they exist.
+    EscrowService *escrow = nullptr;
     // The services beside the controller, set by the app once it has made them.
     IdentityService *identityService = nullptr;
     // The update checker; made on first use when the app gave none.

@@ -552,6 +552,15 @@ QCoro::Task<> WalletController::loadMetadata(std::shared_ptr<CosmosClient> clien
     }
 }
 
+QCoro::Task<> WalletController::loadTokenMetadata(QList<QString> denoms)
+{
+    const QPointer<WalletController> self(this);
+    const qsizetype before = m_tokenMeta.size();
+    co_await loadMetadata(m_client, denoms, {});
+    if (self && m_tokenMeta.size() != before)
+        notify();
+}
+
 QCoro::Task<AssetsOverview> WalletController::loadAssets()
 {
     if (!m_key)

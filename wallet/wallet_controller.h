@@ -202,6 +202,9 @@ public:
     QCoro::Task<> refresh();
     // Empties the metadata caches, then refreshes.
     QCoro::Task<> reload();
+    // Loads the metadata of the asset denominations not cached yet, so that tokenFor()
+    // knows them; failed lookups stay unknown. Notifies when any was added. Never fails.
+    QCoro::Task<> loadTokenMetadata(QList<QString> denoms);
     // Everything the assets screen shows. Fails when a query fails.
     QCoro::Task<AssetsOverview> loadAssets();
 

@@ -3,6 +3,7 @@
 #include "assets.h"
 #include "attest.h"
 #include "bank.h"
+#include "escrow.h"
 #include "identity.h"
 
 namespace qelt::devnet {
@@ -14,6 +15,7 @@ std::vector<std::unique_ptr<Module>> defaultModules()
     modules.push_back(std::make_unique<LimitedBankModule>());
     modules.push_back(std::make_unique<IdentityModule>());
     modules.push_back(std::make_unique<AssetsModule>());
+    modules.push_back(std::make_unique<EscrowContractModule>());
     modules.push_back(std::make_unique<AttestModule>());
     return modules;
 }

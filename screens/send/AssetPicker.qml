@@ -10,6 +10,7 @@ BottomSheet {
     objectName: "assetPicker"
     // Rows of SendScreenModel.assetRows: {denom, symbol, title, subtitle, current}.
     property var rows: []
+    property string title: "Choose what to send"
     signal chosen(string denom)
 
     // The keyboard starts on the current row.
@@ -33,7 +34,7 @@ BottomSheet {
 
         DisplayText {
             width: parent.width
-            text: "Choose what to send"
+            text: picker.title
             size: 20
             weight: 600
         }

@@ -13,6 +13,12 @@ namespace qelt {
 
 class WalletControllerTestAccess {
 public:
+    // The account key, as an unlock would leave it (without starting the refresh timer).
+    static void setKey(WalletController &c, const WalletKey &key)
+    {
+        c.m_key = key;
+        c.notify();
+    }
     static void setBalance(WalletController &c, std::optional<BigInt> balance)
     {
         c.m_balance = std::move(balance);
