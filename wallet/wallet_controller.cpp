@@ -130,7 +130,11 @@ QCoro::Task<T> withinLimit(QCoro::Task<T> task, std::chrono::milliseconds limit,
     auto state = std::make_shared<Bounded<T>>();
     runBounded(std::move(task), state);
     if (!state->ended) {
-        QTimer::singleShot(limit, [state] { state->wake(); });
+        // The timer lives and dies with this wait.
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, [state] { state->wake(); });
+        deadline.start(limit);
         co_await BoundedWait<T>{state};
     }
     if (!state->ended)

@@ -241,7 +241,7 @@ TEST_F(ShellGuiTest, CreateRevealConfirmOpenThenRemove)
     w.app().navigation().push(QStringLiteral("BackupScreen"), {{QStringLiteral("viewOnly"), true}});
     ASSERT_TRUE(w.waitFor(QStringLiteral("backupScreen")));
     ASSERT_TRUE(w.waitUntil([&] { return backupModel(w) && backupModel(w)->phrase() == phrase; }));
-    EXPECT_EQ(grid->property("rows").toInt(), 8);
+    EXPECT_EQ(property(w, QStringLiteral("wordGrid"), "rows").toInt(), 8);
     EXPECT_EQ(text(w, QStringLiteral("appBarTitle")), "Recovery phrase");
     EXPECT_EQ(w.find(QStringLiteral("confirmCheck")), nullptr);
     EXPECT_EQ(w.find(QStringLiteral("openWalletButton")), nullptr);
@@ -308,7 +308,10 @@ TEST_F(ShellGuiTest, AKeychainThatNeverAnswersShowsTheFailureOnTheSplash)
               "Could not read secure storage: The keychain did not answer in time.");
     EXPECT_EQ(w.rootShown(), "splash") << "no new wallet is offered over one the keychain may hold";
     w.screenshot(QStringLiteral("splash-keychain-silent"));
+
+    // The keychain answers at last: the start-up that the app began still ends well.
     store.release(MemorySecureStore::Op::read);
+    EXPECT_TRUE(w.waitFor(QStringLiteral("home"), 20000));
 }
 
 TEST_F(ShellGuiTest, ScreensClosedDuringTheirWaitsDropTheirResults)
