@@ -84,11 +84,13 @@ QString formatAmount(const BigInt &amount, bool group)
 
 std::optional<BigInt> parseUnits(const QString &text, int decimals)
 {
-    if (decimals < 0 || text.size() > kMaxAmountLength)
+    // The length counts without the grouping commas, which formatUnits may add (about one
+    // for three digits); a text too long even for grouped digits is not looked at further.
+    if (decimals < 0 || text.size() > 2 * kMaxAmountLength)
         return std::nullopt;
     QString s = text.trimmed();
     s.remove(u',');
-    if (s.isEmpty() || s == u".")
+    if (s.isEmpty() || s == u"." || s.size() > kMaxAmountLength)
         return std::nullopt;
 
     QStringView whole = s;

@@ -128,6 +128,8 @@ TEST(ParseUnits, RefusesTextsLongerThanAnyAmount)
     const QString widest = formatUnits((BigInt(1) << 256) - 1, 18, false);
     ASSERT_LE(widest.size(), kMaxAmountLength);
     EXPECT_EQ(parseUnits(widest, 18), (BigInt(1) << 256) - 1);
+    EXPECT_EQ(parseUnits(formatUnits((BigInt(1) << 256) - 1, 18, true), 18), (BigInt(1) << 256) - 1)
+        << "grouping commas do not count";
     EXPECT_EQ(parseUnits(QString(kMaxAmountLength + 1 - 2, u'0') + QStringLiteral(".5"), 3), std::nullopt);
     EXPECT_EQ(parseUnits(QString(kMaxAmountLength, u'0'), 3), BigInt(0));
     EXPECT_EQ(parseUnits(QString(1 << 20, u'9'), 3), std::nullopt);
