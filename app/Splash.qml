@@ -1,7 +1,8 @@
 import QtQuick
 import Qelt
 
-// Shown while the wallet reads its store: the glowing flag over a small progress ring.
+// Shown while the wallet reads its store: the glowing flag over a small progress ring, or,
+// when the store never answered, the failure in place of the ring.
 Rectangle {
     id: splash
     color: Theme.background
@@ -19,10 +20,21 @@ Rectangle {
             height: 36
         }
         Spinner {
+            visible: Wallet.error === ""
             anchors.horizontalCenter: parent.horizontalCenter
             width: 22
             height: 22
             strokeWidth: 2.4
+        }
+        BodyText {
+            objectName: "splashError"
+            visible: Wallet.error !== ""
+            width: Math.min(splash.width - 48, 420)
+            anchors.horizontalCenter: parent.horizontalCenter
+            horizontalAlignment: Text.AlignHCenter
+            text: Wallet.error
+            size: 14
+            muted: true
         }
     }
 }

@@ -17,7 +17,27 @@ QtObject {
     readonly property color error: "#FF6B6B"
     readonly property color info: "#6CB4FF"
     readonly property color white: "#FFFFFF"
+    readonly property color errorSoft: "#FF9AA8"
+    readonly property color inkMuted: "#5E5E68"
     readonly property color selection: Qt.rgba(225 / 255, 25 / 255, 55 / 255, 0.35)
+
+    // The colour of a tone that C++ names ("success", "accent", "muted" ...), so that the
+    // palette stays here alone. An unknown name gives white.
+    function tone(name: string): color {
+        switch (name) {
+        case "success": return success
+        case "warning": return warning
+        case "accent": return accent
+        case "accentDark": return accentDark
+        case "accentLight": return accentLight
+        case "error": return error
+        case "info": return info
+        case "muted": return muted
+        case "border": return border
+        case "surface": return surface
+        }
+        return white
+    }
 
     // Font families
     readonly property string displayFamily: "Outfit"

@@ -16,40 +16,6 @@ BigInt powerOfTen(int exponent)
     return boost::multiprecision::pow(BigInt(10), unsigned(exponent));
 }
 
-bool isAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
-bool allAsciiDigits(QStringView s)
-{
-    for (QChar c : s) {
-        if (!isAsciiDigit(c))
-            return false;
-    }
-    return true;
-}
-
-// The value of a run of ASCII digits, read in chunks of up to 18 digits. (The string
-// constructor of cpp_int is not used: it reads a leading "0" as octal.)
-BigInt digitsValue(QStringView digits)
-{
-    BigInt v = 0;
-    qsizetype i = 0;
-    while (i < digits.size()) {
-        const qsizetype n = std::min<qsizetype>(18, digits.size() - i);
-        std::uint64_t chunk = 0;
-        std::uint64_t scale = 1;
-        for (qsizetype k = 0; k < n; ++k) {
-            chunk = chunk * 10 + std::uint64_t(digits[i + k].unicode() - u'0');
-            scale *= 10;
-        }
-        v = v * scale + chunk;
-        i += n;
-    }
-    return v;
-}
-
 } // namespace
 
 QString ChainConfig::escrowContract()
@@ -118,11 +84,13 @@ QString formatAmount(const BigInt &amount, bool group)
 
 std::optional<BigInt> parseUnits(const QString &text, int decimals)
 {
-    if (decimals < 0)
+    // The length counts without the grouping commas, which formatUnits may add (about one
+    // for three digits); a text too long even for grouped digits is not looked at further.
+    if (decimals < 0 || text.size() > 2 * kMaxAmountLength)
         return std::nullopt;
     QString s = text.trimmed();
     s.remove(u',');
-    if (s.isEmpty() || s == u".")
+    if (s.isEmpty() || s == u"." || s.size() > kMaxAmountLength)
         return std::nullopt;
 
     QStringView whole = s;
@@ -138,13 +106,12 @@ std::optional<BigInt> parseUnits(const QString &text, int decimals)
     } else if (whole.isEmpty()) {
         return std::nullopt;
     }
-    if (!allAsciiDigits(whole) || !allAsciiDigits(fraction))
+    // Either side of the point may be empty (".5", "5."), not both.
+    const std::optional<BigInt> wholeValue = whole.isEmpty() ? BigInt(0) : parseDecimal(whole);
+    const std::optional<BigInt> fractionValue = fraction.isEmpty() ? BigInt(0) : parseDecimal(fraction);
+    if (!wholeValue || !fractionValue)
         return std::nullopt;
-
-    BigInt value = digitsValue(whole) * powerOfTen(decimals);
-    if (!fraction.isEmpty())
-        value += digitsValue(fraction) * powerOfTen(decimals - int(fraction.size()));
-    return value;
+    return *wholeValue * powerOfTen(decimals) + *fractionValue * powerOfTen(decimals - int(fraction.size()));
 }
 
 } // namespace qelt

@@ -289,7 +289,7 @@ QString slugify(const QString &text)
 namespace {
 QByteArray qelmCoin(const BigInt &amount)
 {
-    return encodeCoin(QStringLiteral("qelm"), amount);
+    return encodeCoin(ChainConfig::native(), amount);
 }
 } // namespace
 

@@ -36,13 +36,13 @@ QCoro::Task<QList<NftClass>> CosmosClient::classesBy(QString creator)
 
 QCoro::Task<NftClass> CosmosClient::classById(QString id)
 {
-    const Json reply = co_await get(QStringLiteral("/norvale/assets/v1/class/") + id);
+    const Json reply = co_await get(QStringLiteral("/norvale/assets/v1/class/") + pathSegment(id));
     co_return classFromReply(reply);
 }
 
 QCoro::Task<QList<Nft>> CosmosClient::nftsOwned(QString owner)
 {
-    const Json reply = co_await get(QStringLiteral("/norvale/assets/v1/nfts-owned/") + owner,
+    const Json reply = co_await get(QStringLiteral("/norvale/assets/v1/nfts-owned/") + pathSegment(owner),
                                     QueryParams{{QStringLiteral("pagination.limit"), QStringLiteral("200")}});
     co_return nftsFromReply(reply);
 }

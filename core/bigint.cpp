@@ -4,11 +4,6 @@
 
 namespace qelt {
 
-namespace {
-// Longest decimal text accepted (leading zeros not counted): far above any 256-bit amount.
-constexpr qsizetype kMaxDecimalDigits = 160;
-}
-
 QString toDecimal(const BigInt &n)
 {
     return QString::fromStdString(n.str());
@@ -27,8 +22,6 @@ std::optional<BigInt> parseDecimal(QStringView text)
     while (start + 1 < text.size() && text[start] == u'0')
         ++start;
     const QStringView significant = text.mid(start);
-    // Conversion costs grow with the square of the length; no value of the network
-    // comes near this many digits, so longer texts are refused instead of stalling.
     if (significant.size() > kMaxDecimalDigits)
         return std::nullopt;
     return BigInt(significant.toString().toStdString());

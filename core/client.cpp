@@ -2,6 +2,7 @@
 
 #include "amounts.h"
 #include "errors.h"
+#include "json_fields.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -50,19 +51,12 @@ ChainException unexpectedReply(int status)
     return ChainException(kUnexpected.arg(status), status);
 }
 
-// The member of an object, nullptr when `obj` is not an object or lacks it.
-const Json *field(const Json &obj, const char *key)
-{
-    if (!obj.is_object())
-        return nullptr;
-    const auto it = obj.find(key);
-    return it == obj.end() ? nullptr : &*it;
-}
+using jsonfields::member;
 
 // A member that the reply must hold as an object.
 const Json &requiredObject(const Json &obj, const char *key)
 {
-    const Json *value = field(obj, key);
+    const Json *value = member(obj, key);
     if (!value || !value->is_object())
         throw unexpectedReply(200);
     return *value;
@@ -72,8 +66,8 @@ const Json &requiredObject(const Json &obj, const char *key)
 // none when present but unreadable.
 std::optional<qint64> integerField(const Json &obj, const char *key)
 {
-    const Json *value = field(obj, key);
-    if (!value || value->is_null())
+    const Json *value = member(obj, key);
+    if (!value)
         return 0;
     if (!value->is_string() && !value->is_number_integer())
         return std::nullopt;
@@ -85,10 +79,10 @@ std::optional<qint64> integerField(const Json &obj, const char *key)
 // An unsigned integer member written as text (or a number); 0 when absent or null.
 BigInt unsignedField(const Json &obj, const char *key)
 {
-    const Json *value = field(obj, key);
-    if (!value || value->is_null())
+    const Json *value = member(obj, key);
+    if (!value)
         return 0;
-    const auto n = parseChainInteger(jsonText(obj, key));
+    const auto n = parseDecimal(jsonText(obj, key));
     if (!n)
         throw unexpectedReply(200);
     return *n;
@@ -225,10 +219,11 @@ Json CosmosClient::decode(int status, const QByteArray &contentType, const QByte
             throw unexpectedReply(status);
         return json;
     }
-    QString message = QStringLiteral("HTTP %1").arg(status);
-    if (const Json *m = field(json, "message"); m && (m->is_string() || m->is_number()))
-        message = jsonText(json, "message");
-    throw ChainException(message, status);
+    // The node's own words say what it refused; without them the reply may have come from
+    // anything on the way (a proxy, a gateway) and says nothing of what the node did.
+    if (const Json *m = member(json, "message"); m && (m->is_string() || m->is_number()))
+        throw NodeRefusal(jsonText(json, "message"), status);
+    throw ChainException(QStringLiteral("HTTP %1").arg(status), status);
 }
 
 std::shared_ptr<CosmosClient::Exchange> CosmosClient::send(const QUrl &url, const QByteArray *postBody)
@@ -306,6 +301,11 @@ QCoro::Task<Json> CosmosClient::exchange(QUrl url, std::optional<QByteArray> pos
     co_return ex->outcome();
 }
 
+QString CosmosClient::pathSegment(const QString &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
 QCoro::Task<Json> CosmosClient::get(QString path, std::optional<QueryParams> query)
 {
     QUrl url(m_baseUrl + path);
@@ -325,7 +325,7 @@ QCoro::Task<Json> CosmosClient::get(QString path, std::optional<QueryParams> que
 QCoro::Task<QString> CosmosClient::chainId()
 {
     const Json reply = co_await get(QStringLiteral("/cosmos/base/tendermint/v1beta1/node_info"));
-    const Json *network = field(requiredObject(reply, "default_node_info"), "network");
+    const Json *network = member(requiredObject(reply, "default_node_info"), "network");
     if (!network || !network->is_string() || network->get_ref<const std::string &>().empty())
         throw unexpectedReply(200);
     co_return fromStd(network->get_ref<const std::string &>());
@@ -335,7 +335,7 @@ QCoro::Task<BigInt> CosmosClient::latestHeight()
 {
     const Json reply = co_await get(QStringLiteral("/cosmos/base/tendermint/v1beta1/blocks/latest"));
     const Json &header = requiredObject(requiredObject(reply, "block"), "header");
-    const auto height = parseChainInteger(jsonText(header, "height"));
+    const auto height = parseDecimal(jsonText(header, "height"));
     if (!height)
         throw unexpectedReply(200);
     co_return *height;
@@ -345,17 +345,17 @@ QCoro::Task<std::optional<AccountInfo>> CosmosClient::account(QString address)
 {
     Json reply;
     try {
-        reply = co_await get(QStringLiteral("/cosmos/auth/v1beta1/accounts/") + address);
+        reply = co_await get(QStringLiteral("/cosmos/auth/v1beta1/accounts/") + pathSegment(address));
     } catch (const ChainException &e) {
         if (e.statusCode() == 404)
             co_return std::nullopt;
         throw;
     }
     const Json &outer = requiredObject(reply, "account");
-    const Json *base = field(outer, "base_account");
+    const Json *base = member(outer, "base_account");
     if (!base || !base->is_object()) {
-        const Json *vesting = field(outer, "base_vesting_account");
-        base = vesting ? field(*vesting, "base_account") : nullptr;
+        const Json *vesting = member(outer, "base_vesting_account");
+        base = vesting ? member(*vesting, "base_account") : nullptr;
     }
     if (!base || !base->is_object())
         base = &outer;
@@ -364,15 +364,15 @@ QCoro::Task<std::optional<AccountInfo>> CosmosClient::account(QString address)
 
 QCoro::Task<QMap<QString, BigInt>> CosmosClient::balances(QString address)
 {
-    const Json reply = co_await get(QStringLiteral("/cosmos/bank/v1beta1/balances/") + address,
+    const Json reply = co_await get(QStringLiteral("/cosmos/bank/v1beta1/balances/") + pathSegment(address),
                                     QueryParams{{QStringLiteral("pagination.limit"), QStringLiteral("500")}});
     QMap<QString, BigInt> out;
-    const Json *list = field(reply, "balances");
+    const Json *list = member(reply, "balances");
     if (list && list->is_array()) {
         for (const Json &coin : *list) {
             if (!coin.is_object())
                 continue;
-            out.insert(jsonText(coin, "denom"), parseChainInteger(jsonText(coin, "amount")).value_or(0));
+            out.insert(jsonText(coin, "denom"), parseDecimal(jsonText(coin, "amount")).value_or(0));
         }
     }
     co_return out;
@@ -395,7 +395,7 @@ QCoro::Task<QString> CosmosClient::broadcast(QByteArray txBytes)
         QString rawLog = jsonText(response, "raw_log");
         if (rawLog.isEmpty())
             rawLog = QStringLiteral("code %1").arg(*code);
-        throw ChainException(cleanLog(rawLog));
+        throw NodeRefusal(cleanLog(rawLog));
     }
     const QString hash = jsonText(response, "txhash");
     if (hash.isEmpty())
@@ -407,7 +407,7 @@ QCoro::Task<std::optional<TxResult>> CosmosClient::tx(QString hash)
 {
     Json reply;
     try {
-        reply = co_await get(QStringLiteral("/cosmos/tx/v1beta1/txs/") + hash);
+        reply = co_await get(QStringLiteral("/cosmos/tx/v1beta1/txs/") + pathSegment(hash));
     } catch (const ChainException &e) {
         if (e.statusCode() == 404 || e.message().contains(QLatin1String("not found")))
             co_return std::nullopt;
@@ -434,10 +434,15 @@ QCoro::Task<TxResult> CosmosClient::waitForTx(QString hash)
         pause.setSingleShot(true);
         pause.start(interval);
         co_await &pause;
+        // The transaction may be on its way whatever a look-up says: a gone client, a
+        // timeout, a failed connection or an error reply only mean "not seen yet".
         if (!self)
-            throw TransportError(kClosedText);
-        if (const std::optional<TxResult> result = co_await self->tx(hash))
-            co_return *result;
+            break;
+        try {
+            if (const std::optional<TxResult> result = co_await self->tx(hash))
+                co_return *result;
+        } catch (const std::exception &) {
+        }
     }
     throw ChainException(notConfirmedText());
 }
@@ -448,7 +453,7 @@ QCoro::Task<Json> CosmosClient::smartQuery(Json message)
     const QByteArray query = QByteArray::fromStdString(text).toBase64(QByteArray::Base64UrlEncoding);
     const Json reply = co_await get(QStringLiteral("/cosmwasm/wasm/v1/contract/") + ChainConfig::escrowContract()
                                     + QStringLiteral("/smart/") + QString::fromLatin1(query));
-    const Json *data = field(reply, "data");
+    const Json *data = member(reply, "data");
     co_return data ? *data : Json();
 }
 
@@ -483,7 +488,7 @@ QCoro::Task<QList<TxRecord>> CosmosClient::history(QString address)
 
     QList<Json> lists;
     for (const Json &reply : replies) {
-        if (const Json *responses = field(reply, "tx_responses"))
+        if (const Json *responses = member(reply, "tx_responses"))
             lists.append(*responses);
     }
     co_return mergeTxRecords(lists, address);

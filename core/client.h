@@ -47,7 +47,8 @@ using QueryParams = QList<std::pair<QString, QString>>;
 // kMaxReplyBytes. Failures reach the caller as:
 //  - TimeoutError: no complete reply in time;
 //  - TransportError: no connection (refused, name not resolved, TLS, the client closed);
-//  - ChainException: whatever the node replied that is not a 200 with a JSON object.
+//  - ChainException: whatever the node replied that is not a 200 with a JSON object;
+//    NodeRefusal when the reply carries the node's own message.
 //
 // Queries of the feature modules are member functions that call get() with their
 // path and parameters and read members of the returned object; they may live in the
@@ -73,12 +74,16 @@ public:
     // None when the node does not know the account (it has never received anything).
     QCoro::Task<std::optional<AccountInfo>> account(QString address);
     QCoro::Task<QMap<QString, BigInt>> balances(QString address);
-    // Broadcasts in sync mode and gives the transaction hash; a refusal by the node
-    // fails with its cleaned log.
+    // Broadcasts in sync mode and gives the transaction hash. A refusal that the node
+    // states (a non-zero code, or an error status with a message) fails with NodeRefusal,
+    // the cleaned log or the node's message: nothing was sent. Any other failure (timeout,
+    // transport, a reply that says nothing) leaves open whether the node took it.
     QCoro::Task<QString> broadcast(QByteArray txBytes);
     // None while the transaction is not found (not yet included).
     QCoro::Task<std::optional<TxResult>> tx(QString hash);
-    // Polls tx() until it appears, whatever its code, or until the confirmation window ends.
+    // Polls tx() until it appears, whatever its code, or until the confirmation window
+    // ends with ChainException(notConfirmedText()). A failed look-up counts as not found
+    // yet, and so does a client closed or gone meanwhile: it never ends in another failure.
     QCoro::Task<TxResult> waitForTx(QString hash);
     // Query of the escrow contract; gives the reply's "data" member (null when absent).
     QCoro::Task<Json> smartQuery(Json message);
@@ -102,6 +107,9 @@ public:
     // ---- attest module queries (documents/attest_queries.cpp)
     QCoro::Task<AttestationInfo> attestation(QString hash);
     QCoro::Task<AttestParams> attestParams();
+    // A value of the node (an address, a hash, a denomination, a class id) as one
+    // percent-encoded path segment, so that it cannot change the path or add a query.
+    static QString pathSegment(const QString &value);
 
     // GET base URL + path (+ query): the reply as a JSON object.
     QCoro::Task<Json> get(QString path, std::optional<QueryParams> query = std::nullopt);

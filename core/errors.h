@@ -50,4 +50,15 @@ private:
     std::optional<int> m_statusCode;
 };
 
+// A refusal that the node states in its reply: an error status with the node's own
+// message, or a transaction turned away at broadcast with a non-zero code. Whatever was
+// asked was not done; in particular a refused broadcast put nothing in a block.
+class NodeRefusal : public ChainException { using ChainException::ChainException; };
+
+// The failure's own text: a QeltError's message, what() of any other exception,
+// "unknown error" for anything else. Screens word network failures with describeError,
+// which falls back on this.
+QString errorText(const std::exception &error);
+QString errorText(std::exception_ptr error);
+
 } // namespace qelt

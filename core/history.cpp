@@ -1,5 +1,7 @@
 #include "history.h"
 
+#include "json_fields.h"
+
 #include <QHash>
 #include <QRegularExpression>
 
@@ -11,22 +13,9 @@ namespace qelt {
 
 namespace {
 
-const QString kNative = QStringLiteral("qelm");
+const QString kNative = ChainConfig::native();
 
-const Json &nullJson()
-{
-    static const Json value;
-    return value;
-}
-
-// The member of an object; a null value when `obj` is not an object or lacks it.
-const Json &at(const Json &obj, const char *key)
-{
-    if (!obj.is_object())
-        return nullJson();
-    const auto it = obj.find(key);
-    return it == obj.end() ? nullJson() : *it;
-}
+using jsonfields::at;
 
 // A member as text (numbers in decimal), "" otherwise.
 QString text(const Json &obj, const char *key)
@@ -43,7 +32,7 @@ qint64 integer(const Json &obj, const char *key)
 
 BigInt amountOf(const Json &coin)
 {
-    return parseChainInteger(text(coin, "amount")).value_or(0);
+    return parseDecimal(text(coin, "amount")).value_or(0);
 }
 
 // ISO-8601 date-time in local time; fractions finer than milliseconds are dropped.
@@ -102,17 +91,6 @@ QString nftLabelOf(const Json &msg, bool withoutId)
 }
 
 } // namespace
-
-std::optional<BigInt> parseChainInteger(const QString &value)
-{
-    // Leading zeros are dropped here: a big-integer text that starts with "0" would be read as octal.
-    QStringView digits(value);
-    while (digits.size() > 1 && digits.front() == u'0')
-        digits = digits.mid(1);
-    if (digits.size() > 78)
-        return std::nullopt;
-    return parseDecimal(digits);
-}
 
 BigInt sumDenom(const Json &coins)
 {

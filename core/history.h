@@ -1,5 +1,6 @@
 #pragma once
 
+#include "amounts.h"
 #include "bigint.h"
 #include "json.h"
 
@@ -26,10 +27,12 @@ struct TxRecord {
     BigInt fee;
     QString memo;
     QString action;
-    QString denom = QStringLiteral("qelm");
+    QString denom = ChainConfig::native();
     QString nftLabel;
 
-    bool isToken() const { return denom != QLatin1String("qelm"); }
+    bool isToken() const { return denom != QLatin1String(ChainConfig::nativeDenom); }
+    // Every field counts: a record that changed in any way is a different record.
+    bool operator==(const TxRecord &) const = default;
 
     // One transaction response of the node, seen from the address `me`. Never throws:
     // members of the wrong type count as absent.
@@ -38,11 +41,6 @@ struct TxRecord {
 
 // Sum of the "qelm" amounts of a coin list (not a list, or unparsable amounts, count 0).
 BigInt sumDenom(const Json &coins);
-
-// An integer of the chain written as decimal digits (a number is read as its decimal
-// text); none for anything else. The chain's integers have at most 78 digits (256 bits),
-// so longer texts are refused rather than converted at a cost that grows with their square.
-std::optional<BigInt> parseChainInteger(const QString &text);
 
 // The records of several lists of transaction responses (the "tx_responses" of the
 // history searches, in search order), one per txhash (a later list's record replaces

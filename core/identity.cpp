@@ -98,17 +98,17 @@ QString identityLevelLabel(IdentityLevel level)
     return QStringLiteral("Unregistered");
 }
 
-quint32 identityLevelColor(IdentityLevel level)
+QString identityLevelTone(IdentityLevel level)
 {
     switch (level) {
     case IdentityLevel::registered:
-        return 0x6CB4FF;
+        return QStringLiteral("info");
     case IdentityLevel::verified:
-        return 0x3DDC97;
+        return QStringLiteral("success");
     case IdentityLevel::unregistered:
         break;
     }
-    return 0xFFB547;
+    return QStringLiteral("warning");
 }
 
 // ---- normalisation and validation --------------------------------------------
@@ -268,7 +268,7 @@ IdentityInfo IdentityInfo::fromJson(const Json &reply)
     info.verifiedBy = text(identity, "verified_by");
     const QString limit = text(reply, "transfer_limit");
     if (!limit.isEmpty())
-        info.transferLimit = jsonfields::decimalDigits(limit);
+        info.transferLimit = parseDecimal(limit);
     return info;
 }
 
@@ -400,7 +400,7 @@ EncodedMsg msgRegister(const QString &detailsHash, const BigInt &fee, const QStr
     ProtoWriter w;
     w.string(1, signer).string(2, detailsHash);
     if (fee > 0)
-        w.message(3, encodeCoin(QStringLiteral("qelm"), fee));
+        w.message(3, encodeCoin(ChainConfig::native(), fee));
     return {QStringLiteral("/norvale.identity.MsgRegister"), w.toBytes()};
 }
 

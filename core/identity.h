@@ -18,8 +18,8 @@ enum class IdentityLevel { unregistered, registered, verified };
 IdentityLevel identityLevelFromNetwork(const Json &value);
 // "Unregistered", "Registered", "Verified".
 QString identityLevelLabel(IdentityLevel level);
-// Status colour as opaque 0xRRGGBB.
-quint32 identityLevelColor(IdentityLevel level);
+// The status tone that the theme turns into a colour: "warning", "info" or "success".
+QString identityLevelTone(IdentityLevel level);
 
 // A person's details as kept on this device, always stored normalised.
 class IdentityDetails {

@@ -7,7 +7,7 @@ namespace qelt {
 
 QCoro::Task<IdentityInfo> CosmosClient::identity(QString address)
 {
-    const Json reply = co_await get(QStringLiteral("/norvale/identity/v1/identity/") + address);
+    const Json reply = co_await get(QStringLiteral("/norvale/identity/v1/identity/") + pathSegment(address));
     co_return IdentityInfo::fromJson(reply);
 }
 
@@ -19,7 +19,7 @@ QCoro::Task<IdentityParams> CosmosClient::identityParams()
 
 QCoro::Task<std::optional<Verifier>> CosmosClient::verifier(QString address)
 {
-    const Json reply = co_await get(QStringLiteral("/norvale/identity/v1/verifier/") + address);
+    const Json reply = co_await get(QStringLiteral("/norvale/identity/v1/verifier/") + pathSegment(address));
     co_return verifierFromReply(reply);
 }
 

@@ -35,6 +35,13 @@ const Json *member(const Json &obj, const char *key)
     return &*it;
 }
 
+const Json &at(const Json &obj, const char *key)
+{
+    static const Json none;
+    const Json *value = member(obj, key);
+    return value ? *value : none;
+}
+
 QString text(const Json &obj, const char *key)
 {
     const Json *value = member(obj, key);
@@ -43,15 +50,6 @@ QString text(const Json &obj, const char *key)
     if (!value->is_string())
         throw FormatError(QStringLiteral("Unexpected value of \"%1\": expected text.").arg(keyName(key)));
     return fromStd(value->get_ref<const std::string &>());
-}
-
-std::optional<BigInt> decimalDigits(QStringView text)
-{
-    // Leading zeros are dropped first: the big-integer parser would read "0749" as octal.
-    qsizetype zeros = 0;
-    while (zeros + 1 < text.size() && text[zeros] == u'0')
-        ++zeros;
-    return parseDecimal(text.mid(zeros));
 }
 
 std::optional<BigInt> optionalInteger(const Json *value)
@@ -67,7 +65,7 @@ std::optional<BigInt> optionalInteger(const Json *value)
         return BigInt(n);
     }
     if (value->is_string())
-        return decimalDigits(fromStd(value->get_ref<const std::string &>()));
+        return parseDecimal(fromStd(value->get_ref<const std::string &>()));
     return std::nullopt;
 }
 

@@ -15,15 +15,15 @@ namespace qelt::jsonfields {
 
 // The member, or nullptr when `obj` is not an object, the member is absent or null.
 const Json *member(const Json &obj, const char *key);
+// The member, or a null value when `obj` is not an object or lacks it: for walking down
+// nested objects without a check at every step.
+const Json &at(const Json &obj, const char *key);
 
 // A text member: "" when absent or null; FormatError when it holds anything but a string.
 QString text(const Json &obj, const char *key);
 
-// Decimal digits as a number, leading zeros allowed ("0749" is 749); none for anything else.
-std::optional<BigInt> decimalDigits(QStringView text);
-
-// A non-negative integer given as a JSON number or as a text of decimal digits;
-// none when absent or unreadable (negative, fractional, other types, other text).
+// A non-negative integer given as a JSON number or as a text of decimal digits (read by
+// parseDecimal); none when absent or unreadable (negative, fractional, other types, other text).
 std::optional<BigInt> optionalInteger(const Json *value);
 // The same for a member; 0 when absent or unreadable.
 BigInt integer(const Json &obj, const char *key);

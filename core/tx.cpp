@@ -1,6 +1,7 @@
 #include "tx.h"
 
 #include "amounts.h"
+#include "crypto.h"
 #include "keys.h"
 #include "proto.h"
 
@@ -77,7 +78,7 @@ SignedTx buildTx(const TxArgs &args, const WalletKey &key)
                                       .toBytes();
     const BigInt feeAmount = feePerMsg * BigInt(args.messages.size());
     const QByteArray fee = ProtoWriter()
-                               .message(1, encodeCoin(QString::fromLatin1(ChainConfig::nativeDenom), feeAmount))
+                               .message(1, encodeCoin(ChainConfig::native(), feeAmount))
                                .uint64(2, BigInt(args.gasLimit))
                                .toBytes();
     const QByteArray authInfoBytes = ProtoWriter().message(1, signerInfo).message(2, fee).toBytes();
@@ -94,6 +95,11 @@ SignedTx buildTx(const TxArgs &args, const WalletKey &key)
     const QByteArray txRaw =
         ProtoWriter().bytes(1, bodyBytes).bytes(2, authInfoBytes).bytes(3, signature).toBytes();
     return {txRaw};
+}
+
+QString txHash(const QByteArray &txBytes)
+{
+    return QString::fromLatin1(crypto::sha256(txBytes).toHex().toUpper());
 }
 
 } // namespace qelt

@@ -45,6 +45,10 @@ struct TxArgs {
 // Assembles, signs (direct mode) and serialises a transaction.
 SignedTx buildTx(const TxArgs &args, const WalletKey &key);
 
+// The hash by which the node knows a raw transaction: the upper-case hex of the SHA-256
+// of its bytes. Known before the bytes leave the device.
+QString txHash(const QByteArray &txBytes);
+
 namespace detail {
 QByteArray anyOf(const QString &typeUrl, const QByteArray &value);
 }

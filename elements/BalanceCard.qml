@@ -24,7 +24,7 @@ Item {
 
     SoftShadow {
         anchors.fill: parent
-        color: Qt.rgba(225 / 255, 25 / 255, 55 / 255, 0.32)
+        color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.32)
         offsetY: 18
         blurRadius: 44
         cornerRadius: 30
@@ -33,6 +33,9 @@ Item {
         objectName: "balanceCardFace"
         anchors.fill: parent
         radius: 30
+        lightColor: Theme.accentLight
+        middleColor: Theme.accent
+        darkColor: Theme.accentDark
     }
 
     Column {

@@ -19,7 +19,7 @@ Item {
         anchors.fill: parent
         rotation: mark.tilt * 180 / Math.PI
         visible: mark.glow
-        color: Qt.rgba(225 / 255, 25 / 255, 55 / 255, 0.45)
+        color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.45)
         offsetY: 0.12 * mark.size
         blurRadius: 0.5 * mark.size
         cornerRadius: mark.cornerRadius

@@ -11,7 +11,7 @@ BottomSheet {
 
     readonly property var txStyle: TxPresentation.style(sheet.record)
     readonly property var txAmount: TxPresentation.amount(sheet.record)
-    readonly property color styleColor: sheet.txStyle.color
+    readonly property color styleColor: Theme.tone(sheet.txStyle.tone)
     readonly property bool failed: sheet.txStyle.failed
     readonly property string nftLabel: sheet.record.nftLabel ?? ""
     readonly property string rawLog: sheet.record.rawLog ?? ""
@@ -121,7 +121,7 @@ BottomSheet {
                     width: parent.width
                     text: sheet.rawLog
                     size: 13
-                    color: "#FF9AA8"
+                    color: Theme.errorSoft
                     wrapMode: Text.WrapAnywhere
                 }
             }

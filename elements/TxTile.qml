@@ -12,7 +12,7 @@ AbstractButton {
 
     readonly property var txStyle: TxPresentation.style(tile.record)
     readonly property var txAmount: TxPresentation.amount(tile.record)
-    readonly property color styleColor: tile.txStyle.color
+    readonly property color styleColor: Theme.tone(tile.txStyle.tone)
     readonly property bool failed: tile.txStyle.failed
     readonly property bool showsAmount: tile.record.direction !== "other"
     readonly property string title: tile.txStyle.title

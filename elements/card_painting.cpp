@@ -12,7 +12,7 @@
 
 namespace qelt {
 
-void paintBalanceCard(QPainter &painter, const QSizeF &size, qreal radius)
+void paintBalanceCard(QPainter &painter, const QSizeF &size, qreal radius, const CardFaceColors &colors)
 {
     if (size.isEmpty())
         return;
@@ -23,9 +23,9 @@ void paintBalanceCard(QPainter &painter, const QSizeF &size, qreal radius)
     painter.setClipPath(outline);
 
     QLinearGradient face(QPointF(0, 0), QPointF(size.width(), size.height()));
-    face.setColorAt(0, QColor(0xF0, 0x28, 0x4A));
-    face.setColorAt(0.45, QColor(0xE1, 0x19, 0x37));
-    face.setColorAt(1, QColor(0x8C, 0x0A, 0x1E));
+    face.setColorAt(0, colors.light);
+    face.setColorAt(0.45, colors.middle);
+    face.setColorAt(1, colors.dark);
     painter.fillRect(QRectF(QPointF(0, 0), size), face);
 
     paintFlagBand(painter, size, QPointF(0.66, -0.2), QPointF(1.08, 0.62), 0.34, 1.0);
@@ -43,6 +43,7 @@ void paintBalanceCard(QPainter &painter, const QSizeF &size, qreal radius)
 BalanceCardPainter::BalanceCardPainter(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
+    connect(this, &BalanceCardPainter::radiusChanged, this, [this] { update(); });
 }
 
 void BalanceCardPainter::setRadius(qreal radius)
@@ -56,7 +57,7 @@ void BalanceCardPainter::setRadius(qreal radius)
 
 void BalanceCardPainter::paint(QPainter *painter)
 {
-    paintBalanceCard(*painter, size(), m_radius);
+    paintBalanceCard(*painter, size(), m_radius, {m_light, m_middle, m_dark});
 }
 
 DiagonalGradientBox::DiagonalGradientBox(QQuickItem *parent) : QQuickPaintedItem(parent)

@@ -9,15 +9,27 @@ class QPainter;
 
 namespace qelt {
 
+// The three stops of the card's gradient, from the top-left corner to the bottom-right.
+// The theme gives them (its accentLight, accent and accentDark).
+struct CardFaceColors {
+    QColor light;
+    QColor middle;
+    QColor dark;
+};
+
 // The face of the balance card on an area of `size`, clipped to its rounded outline of
-// `radius`: the diagonal red gradient from the top-left to the bottom-right corner, the
-// flag's band across the upper right, and a soft white highlight from the top-left.
-void paintBalanceCard(QPainter &painter, const QSizeF &size, qreal radius);
+// `radius`: the diagonal gradient of `colors` from the top-left to the bottom-right
+// corner, the flag's band across the upper right, and a soft white highlight from the
+// top-left.
+void paintBalanceCard(QPainter &painter, const QSizeF &size, qreal radius, const CardFaceColors &colors);
 
 class BalanceCardPainter : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
+    Q_PROPERTY(QColor lightColor MEMBER m_light NOTIFY radiusChanged)
+    Q_PROPERTY(QColor middleColor MEMBER m_middle NOTIFY radiusChanged)
+    Q_PROPERTY(QColor darkColor MEMBER m_dark NOTIFY radiusChanged)
 
 public:
     explicit BalanceCardPainter(QQuickItem *parent = nullptr);
@@ -32,6 +44,9 @@ Q_SIGNALS:
 
 private:
     qreal m_radius = 30;
+    QColor m_light = Qt::black;
+    QColor m_middle = Qt::black;
+    QColor m_dark = Qt::black;
 };
 
 // A rounded box filled with a diagonal gradient from `startColor` at the top-left corner

@@ -21,12 +21,13 @@ Toasts *Toasts::create(QQmlEngine *engine, QJSEngine *)
     return toasts;
 }
 
-bool Toasts::copyToClipboard(const QString &text, const QString &message)
+template <class Write>
+bool Toasts::copy(Write write, const QString &message)
 {
     try {
         if (!m_clipboard)
             throw StateError(QStringLiteral("The clipboard is not available."));
-        m_clipboard->setText(text);
+        write(*m_clipboard);
     } catch (const QeltError &e) {
         showError(e.message());
         return false;
@@ -38,6 +39,17 @@ bool Toasts::copyToClipboard(const QString &text, const QString &message)
 void Toasts::showSuccess(const QString &message)
 {
     show(Kind::success, message, successMs);
+}
+
+bool Toasts::copyToClipboard(const QString &text, const QString &message)
+{
+    return copy([&](Clipboard &clipboard) { clipboard.setText(text); }, message);
+}
+
+bool Toasts::copySecretToClipboard(const QString &secret, const QString &message)
+{
+    return copy([&](Clipboard &clipboard) { clipboard.setSecretText(secret, secretClipboardTime); },
+                message);
 }
 
 void Toasts::showError(const QString &message)

@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
+
 class QQmlEngine;
 class QJSEngine;
 
@@ -39,11 +41,17 @@ public:
     bool isError() const { return m_kind == Kind::error; }
     int serial() const { return m_serial; }
 
+    // How long a secret stays on the clipboard.
+    static constexpr std::chrono::milliseconds secretClipboardTime{60000};
+
     // Puts the text on the clipboard and confirms with a 2-second toast. A clipboard
     // that refuses the text gives an error toast instead; the result says which.
     Q_INVOKABLE bool copyToClipboard(const QString &text, const QString &message);
     // Replaces the current toast by a success toast (green check) for 2 seconds.
     Q_INVOKABLE void showSuccess(const QString &message);
+    // The same for a secret, from C++ only: marked for clipboard managers to skip and
+    // taken off the clipboard after secretClipboardTime if it is still there.
+    bool copySecretToClipboard(const QString &secret, const QString &message);
     // Replaces the current toast by a 5-second error toast.
     Q_INVOKABLE void showError(const QString &message);
     // Replaces the current toast by a confirmation with a green check.
@@ -54,6 +62,8 @@ Q_SIGNALS:
     void toastChanged();
 
 private:
+    template <class Write>
+    bool copy(Write write, const QString &message);
     void show(Kind kind, const QString &message, int durationMs);
 
     Clipboard *m_clipboard;

@@ -14,11 +14,12 @@ namespace qelt {
 
 namespace {
 
-const QColor kMuted(0x8F, 0x8F, 0x9A);
-const QColor kAccent(0xE1, 0x19, 0x37);
-const QColor kSuccess(0x3D, 0xDC, 0x97);
-const QColor kWarning(0xFF, 0xB5, 0x47);
-const QColor kWhite(0xFF, 0xFF, 0xFF);
+// Tones that Theme.tone() turns into colours.
+const QString kMuted = QStringLiteral("muted");
+const QString kAccent = QStringLiteral("accent");
+const QString kSuccess = QStringLiteral("success");
+const QString kWarning = QStringLiteral("warning");
+const QString kWhite = QStringLiteral("white");
 
 struct ActionStyle {
     const char *action;
@@ -90,7 +91,7 @@ QString txSubtitle(const TxRecord &record, const QDateTime &now)
 TxAmount txAmount(const TxRecord &record, const TokenLookup &tokenFor)
 {
     if (!record.isToken())
-        return {formatAmount(record.amount), QString::fromLatin1(ChainConfig::displaySymbol)};
+        return {formatAmount(record.amount), ChainConfig::coinName()};
     if (tokenFor) {
         if (const std::optional<TokenInfo> token = tokenFor(record.denom))
             return {formatUnits(record.amount, token->decimals), token->symbol};
@@ -113,7 +114,7 @@ QList<TxDetailRow> txDetailRows(const TxRecord &record)
     if (record.direction == TxDirection::sent || record.direction == TxDirection::self)
         rows.append({QStringLiteral("Network fee"),
                      formatAmount(record.fee) + QStringLiteral(" ") +
-                         QString::fromLatin1(ChainConfig::displaySymbol),
+                         ChainConfig::coinName(),
                      false, QString()});
     rows.append({QStringLiteral("Block"), QStringLiteral("#%1").arg(record.height), false, QString()});
     if (record.timestamp)
@@ -151,7 +152,7 @@ QVariantMap TxPresentation::style(const QVariantMap &record) const
     const TxRecord tx = txRecordFromVariant(record);
     const TxStyle s = txStyle(tx);
     return {
-        {QStringLiteral("color"), s.color.name()},
+        {QStringLiteral("tone"), s.tone},
         {QStringLiteral("icon"), s.icon},
         {QStringLiteral("sign"), s.sign},
         {QStringLiteral("title"), s.title},

@@ -3,7 +3,6 @@
 #include "core/assets.h"
 #include "core/history.h"
 
-#include <QColor>
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -20,10 +19,11 @@ namespace qelt {
 
 class WalletController;
 
-// How a transaction looks in the lists: its colour, icon (a property name of the Icons
-// singleton), the sign before its amount and its title.
+// How a transaction looks in the lists: its tone (a colour name that Theme.tone()
+// resolves), icon (a property name of the Icons singleton), the sign before its amount
+// and its title.
 struct TxStyle {
-    QColor color;
+    QString tone;
     QString icon;
     QString sign;
     QString title;
@@ -58,7 +58,7 @@ TxAmount txAmount(const TxRecord &record, const TokenLookup &tokenFor);
 QList<TxDetailRow> txDetailRows(const TxRecord &record);
 
 // The presentation of transaction records for QML, on the JS objects of
-// `Wallet.history`: `TxPresentation.style(record).color`... `now` is the clock of the
+// `Wallet.history`: `TxPresentation.style(record).tone`... `now` is the clock of the
 // ages in subtitles: it moves on every 30 seconds, so a binding that passes it to
 // subtitle() ages with it while the record stays the same.
 class TxPresentation : public QObject {
@@ -71,7 +71,7 @@ public:
     explicit TxPresentation(const WalletController *controller, QObject *parent = nullptr);
     static TxPresentation *create(QQmlEngine *engine, QJSEngine *);
 
-    // {color: "#rrggbb", icon, sign, title, failed}
+    // {tone (a colour name for Theme.tone()), icon, sign, title, failed}
     Q_INVOKABLE QVariantMap style(const QVariantMap &record) const;
     // The subtitle with the age at `now` (at the current time when not valid).
     Q_INVOKABLE QString subtitle(const QVariantMap &record, const QDateTime &now = QDateTime()) const;

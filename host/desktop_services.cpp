@@ -2,29 +2,11 @@
 
 #include "core/errors.h"
 
-#include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
-#include <QMimeData>
 #include <QNetworkInformation>
 
 namespace qelt {
-
-std::optional<QString> SystemClipboard::text() const
-{
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    if (!data || !data->hasText())
-        return std::nullopt;
-    return data->text();
-}
-
-void SystemClipboard::setText(const QString &text)
-{
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    if (!clipboard)
-        throw StateError(QStringLiteral("The clipboard is not available."));
-    clipboard->setText(text);
-}
 
 bool DesktopUrlLauncher::open(const QUrl &url)
 {

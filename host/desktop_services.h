@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/clipboard.h"
 #include "platform/connectivity.h"
 #include "platform/deep_links.h"
 #include "platform/url_launcher.h"
@@ -8,13 +7,6 @@
 #include <QStringList>
 
 namespace qelt {
-
-// The system clipboard through QClipboard.
-class SystemClipboard : public Clipboard {
-public:
-    std::optional<QString> text() const override;
-    void setText(const QString &text) override;
-};
 
 // Links open in the desktop's default handler.
 class DesktopUrlLauncher : public UrlLauncher {

@@ -11,6 +11,7 @@
 #include "build_config.h"
 #include "host/desktop_services.h"
 #include "host/services/keychain_secure_store.h"
+#include "host/services/system_clipboard.h"
 
 #include <QColor>
 #include <QGuiApplication>

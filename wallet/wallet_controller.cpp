@@ -15,6 +15,7 @@
 #include <QCoro/QCoroTimer>
 
 #include <algorithm>
+#include <coroutine>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -27,21 +28,7 @@ namespace {
 
 const QString kMnemonicKey = QStringLiteral("qelt.mnemonic");
 const QString kEndpointKey = QStringLiteral("qelt.endpoint");
-const QString kNativeDenom = QStringLiteral("qelm");
-
-// The failure's own text, as the store or the key derivation worded it.
-QString ownText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const QeltError &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("unknown error");
-}
+const QString kNativeDenom = ChainConfig::native();
 
 // The end of one of several queries started together: its value or its failure.
 template <class T>
@@ -91,6 +78,73 @@ void sortBySymbol(QList<TokenInfo> &tokens)
                      [](const TokenInfo &a, const TokenInfo &b) { return a.symbol < b.symbol; });
 }
 
+// The end of a wait that a time limit may cut short.
+template <class T>
+struct Bounded {
+    std::optional<T> value;
+    std::exception_ptr error;
+    bool ended = false;
+    std::coroutine_handle<> waiter;
+
+    ~Bounded()
+    {
+        // A phrase that answered too late is wiped with the rest.
+        if constexpr (std::is_same_v<T, std::optional<QString>>) {
+            if (value && *value)
+                secureWipe(**value);
+        }
+    }
+
+    // Resumes the waiter from the event loop, once.
+    void wake()
+    {
+        if (const std::coroutine_handle<> handle = std::exchange(waiter, nullptr))
+            QTimer::singleShot(0, [handle] { handle.resume(); });
+    }
+};
+
+template <class T>
+QCoro::Task<> runBounded(QCoro::Task<T> task, std::shared_ptr<Bounded<T>> state)
+{
+    try {
+        state->value = co_await std::move(task);
+    } catch (...) {
+        state->error = std::current_exception();
+    }
+    state->ended = true;
+    state->wake();
+}
+
+template <class T>
+struct BoundedWait {
+    std::shared_ptr<Bounded<T>> state;
+    bool await_ready() const noexcept { return state->ended; }
+    void await_suspend(std::coroutine_handle<> handle) noexcept { state->waiter = handle; }
+    void await_resume() const noexcept {}
+};
+
+// Waits for `task` at most `limit`: its value or failure, or TimeoutError(`late`) when it
+// has not ended by then. A task cut short goes on by itself and its end is dropped.
+template <class T>
+QCoro::Task<T> withinLimit(QCoro::Task<T> task, std::chrono::milliseconds limit, QString late)
+{
+    auto state = std::make_shared<Bounded<T>>();
+    runBounded(std::move(task), state);
+    if (!state->ended) {
+        // The timer lives and dies with this wait.
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, [state] { state->wake(); });
+        deadline.start(limit);
+        co_await BoundedWait<T>{state};
+    }
+    if (!state->ended)
+        throw TimeoutError(late);
+    if (state->error)
+        std::rethrow_exception(state->error);
+    co_return std::move(*state->value);
+}
+
 // Wipes a text that held a secret when the scope ends, also on failure.
 struct WipeOnExit {
     QString &text;
@@ -111,9 +165,7 @@ QString describeError(const std::exception &error, const QString &endpoint)
         return QStringLiteral("The node at %1 is not responding.").arg(endpoint);
     if (dynamic_cast<const TransportError *>(&error))
         return QStringLiteral("Can't reach the node at %1.").arg(endpoint);
-    if (const auto *e = dynamic_cast<const QeltError *>(&error))
-        return e->message();
-    return QString::fromUtf8(error.what());
+    return errorText(error);
 }
 
 QString describeError(std::exception_ptr error, const QString &endpoint)
@@ -124,7 +176,7 @@ QString describeError(std::exception_ptr error, const QString &endpoint)
         return describeError(e, endpoint);
     } catch (...) {
     }
-    return QStringLiteral("unknown error");
+    return errorText(error);
 }
 
 // ---- construction and fields ----------------------------------------------------------
@@ -218,12 +270,19 @@ QString WalletController::kAttestPage(const QString &address, const QString &has
 
 // ---- lifecycle ------------------------------------------------------------------------
 
+QCoro::Task<std::optional<QString>> WalletController::readAtStart(QString key)
+{
+    return withinLimit(m_storage.read(key), m_storeLimit,
+                       QStringLiteral("The keychain did not answer in time."));
+}
+
 QCoro::Task<> WalletController::init()
 {
     const QPointer<WalletController> self(this);
     std::exception_ptr failure;
+    bool unanswered = false;
     try {
-        const std::optional<QString> saved = co_await m_storage.read(kEndpointKey);
+        const std::optional<QString> saved = co_await readAtStart(kEndpointKey);
         if (!self)
             co_return;
         if (saved) {
@@ -231,7 +290,7 @@ QCoro::Task<> WalletController::init()
             std::exchange(m_client, makeClient(m_endpoint))->close();
         }
         // The document types are loaded by the attest service beside this start-up.
-        std::optional<QString> phrase = co_await m_storage.read(kMnemonicKey);
+        std::optional<QString> phrase = co_await readAtStart(kMnemonicKey);
         if (!self)
             co_return;
         if (phrase) {
@@ -240,13 +299,22 @@ QCoro::Task<> WalletController::init()
             if (!self)
                 co_return;
         }
+    } catch (const TimeoutError &) {
+        unanswered = true;
+        failure = std::current_exception();
     } catch (...) {
         failure = std::current_exception();
     }
     if (!self)
         co_return;
     if (failure)
-        m_error = QStringLiteral("Could not read secure storage: ") + ownText(failure);
+        m_error = QStringLiteral("Could not read secure storage: ") + qelt::errorText(failure);
+    if (unanswered && !m_key) {
+        // A keychain that never answered may still hold a wallet: offering to create one
+        // could replace it, so start-up stays on the splash with the failure.
+        notify();
+        co_return;
+    }
     m_status = m_key ? WalletStatus::ready : WalletStatus::empty;
     notify();
     if (m_key)
@@ -264,7 +332,7 @@ QCoro::Task<> WalletController::unlock(QString phrase)
     m_identityDetails.reset();
     const QString address = m_key->address();
     try {
-        const std::optional<QString> stored = co_await m_storage.read(kIdentity(address));
+        const std::optional<QString> stored = co_await readAtStart(kIdentity(address));
         if (!self || !stored)
             co_return;
         const Json json = Json::parse(stored->toStdString());
@@ -465,7 +533,8 @@ QCoro::Task<> WalletController::refresh()
             co_return;
         }
 
-        m_balance = amounts.value(kNativeDenom, BigInt(0));
+        ChainData data;
+        data.balance = amounts.value(kNativeDenom, BigInt(0));
         QList<TokenInfo> tokens;
         for (auto it = amounts.cbegin(); it != amounts.cend(); ++it) {
             if (!isAssetDenom(it.key()) || it.value() <= 0)
@@ -475,25 +544,19 @@ QCoro::Task<> WalletController::refresh()
             tokens.append(info.withBalance(it.value()));
         }
         sortBySymbol(tokens);
-        m_tokens = tokens;
-        m_nfts = owned;
-        QMap<QString, NftClass> classes;
+        data.tokens = tokens;
+        data.nfts = owned;
         for (const Nft &nft : owned) {
             const auto cached = m_classMeta.constFind(nft.classId);
             if (cached != m_classMeta.cend())
-                classes.insert(nft.classId, *cached);
+                data.nftClasses.insert(nft.classId, *cached);
         }
-        m_nftClasses = classes;
-        m_history = records;
-        m_identity = identity.error ? std::nullopt : identity.value;
-        if (!params.error)
-            m_identityParams = params.value;
-        m_verifier = verifier.error ? std::nullopt : *verifier.value;
-        m_loaded = true;
-        m_online = true;
-        m_error.reset();
+        data.history = records;
+        data.identity = identity.error ? std::nullopt : identity.value;
+        data.identityParams = params.error ? m_identityParams : params.value;
+        data.verifier = verifier.error ? std::nullopt : *verifier.value;
         m_refreshing = false;
-        notify();
+        storeChainData(std::move(data));
     } catch (...) {
         if (!self)
             co_return;
@@ -534,22 +597,64 @@ QCoro::Task<> WalletController::loadMetadata(std::shared_ptr<CosmosClient> clien
     for (const QString &id : wantedClasses)
         classTasks.push_back(settle(client->classById(id)));
 
+    const QPointer<WalletController> self(this);
     std::vector<Settled<TokenInfo>> tokens;
     for (auto &task : tokenTasks)
         tokens.push_back(co_await std::move(task));
     std::vector<Settled<NftClass>> classes;
     for (auto &task : classTasks)
         classes.push_back(co_await std::move(task));
+    // The caches belong to the controller, which may have gone during the waits.
+    if (!self)
+        co_return;
 
     // A failed lookup stays uncached and is tried again on the next refresh.
+    QMap<QString, TokenInfo> foundTokens;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (!tokens[i].error)
-            m_tokenMeta.insert(wantedDenoms[qsizetype(i)], *tokens[i].value);
+            foundTokens.insert(wantedDenoms[qsizetype(i)], *tokens[i].value);
     }
+    QMap<QString, NftClass> foundClasses;
     for (std::size_t i = 0; i < classes.size(); ++i) {
         if (!classes[i].error)
-            m_classMeta.insert(wantedClasses[qsizetype(i)], *classes[i].value);
+            foundClasses.insert(wantedClasses[qsizetype(i)], *classes[i].value);
     }
+    cacheMetadata(foundTokens, foundClasses);
+}
+
+void WalletController::adoptKey(WalletKey key)
+{
+    m_key = std::move(key);
+    notify();
+}
+
+WalletController::ChainData WalletController::chainData() const
+{
+    return ChainData{m_balance, m_tokens,   m_nfts,           m_nftClasses,
+                     m_history, m_identity, m_identityParams, m_verifier};
+}
+
+void WalletController::storeChainData(ChainData data)
+{
+    m_balance = std::move(data.balance);
+    m_tokens = std::move(data.tokens);
+    m_nfts = std::move(data.nfts);
+    m_nftClasses = std::move(data.nftClasses);
+    m_history = std::move(data.history);
+    m_identity = std::move(data.identity);
+    m_identityParams = std::move(data.identityParams);
+    m_verifier = std::move(data.verifier);
+    m_loaded = true;
+    m_online = true;
+    m_error.reset();
+    notify();
+}
+
+void WalletController::cacheMetadata(const QMap<QString, TokenInfo> &tokens,
+                                     const QMap<QString, NftClass> &classes)
+{
+    m_tokenMeta.insert(tokens);
+    m_classMeta.insert(classes);
 }
 
 QCoro::Task<> WalletController::loadTokenMetadata(QList<QString> denoms)
@@ -620,8 +725,7 @@ QCoro::Task<QString> WalletController::submit(QList<EncodedMsg> messages, StageC
     const std::shared_ptr<CosmosClient> client = m_client;
     const QPointer<WalletController> self(this);
 
-    if (onStage)
-        onStage(SendStage::signing);
+    onStage(SendStage::signing);
     QString chainId;
     if (m_chainId) {
         chainId = *m_chainId;
@@ -642,18 +746,36 @@ QCoro::Task<QString> WalletController::submit(QList<EncodedMsg> messages, StageC
     args.messages = messages;
     args.sequence = account->sequence;
     const SignedTx tx = buildTx(args, key);
+    // Known before anything leaves the device, so that a lost reply loses nothing.
+    const QString hash = txHash(tx.txBytes);
 
-    if (onStage)
-        onStage(SendStage::broadcasting);
-    const QString hash = co_await client->broadcast(tx.txBytes);
-    if (onStage)
-        onStage(SendStage::confirming);
-    const TxResult result = co_await client->waitForTx(hash);
+    onStage(SendStage::broadcasting);
+    try {
+        co_await client->broadcast(tx.txBytes);
+    } catch (const NodeRefusal &) {
+        // The node said no: nothing was sent, and the caller may try again.
+        throw;
+    } catch (const std::exception &) {
+        // A timeout, a failed connection or a reply that says nothing: the node may have
+        // taken the transaction all the same, so it is looked for like an accepted one.
+    }
+
+    // From here on the transaction may be on its way: a failure is its own failure or
+    // "not confirmed", never one that reads as if nothing was sent.
+    onStage(SendStage::confirming);
+    std::optional<TxResult> result;
+    try {
+        result = co_await client->waitForTx(hash);
+    } catch (const std::exception &) {
+    }
     if (self)
         self->refresh();
-    if (result.code == 0)
+    if (!result)
+        throw ChainException(CosmosClient::notConfirmedText());
+    if (result->code == 0)
         co_return hash;
-    throw ChainException(result.log);
+    throw ChainException(result->log.isEmpty() ? QStringLiteral("code %1").arg(result->code)
+                                               : result->log);
 }
 
 QString stageText(SendStage stage)
@@ -734,15 +856,6 @@ struct Ended<void> {
     QString error;
 };
 
-// A secret that an operation gave is wiped once its signal has carried it.
-template <class T>
-void forget(Ended<T> &) {}
-void forget(Ended<std::optional<QString>> &end)
-{
-    if (end.value)
-        secureWipe(*end.value);
-}
-
 // The one road of the `start*` entry points: waits for the operation, words a failure
 // with describeError, and hands the end to `report`. The report always comes from the
 // event loop, never from inside the call that started the operation, even when the
@@ -763,7 +876,6 @@ QCoro::Task<> reportLater(QPointer<WalletController> self, QCoro::Task<T> task, 
     co_await QCoro::sleepFor(0ms);
     if (self)
         report(*self, end);
-    forget(end);
 }
 
 } // namespace
@@ -797,14 +909,6 @@ void WalletController::startSetEndpoint(const QString &url)
 void WalletController::startReload()
 {
     reportLater(this, reload(), [](WalletController &c, const Ended<void> &) { Q_EMIT c.reloadFinished(); });
-}
-
-void WalletController::startReadMnemonic()
-{
-    reportLater(this, readMnemonic(),
-                [](WalletController &c, const Ended<std::optional<QString>> &end) {
-                    Q_EMIT c.readMnemonicFinished(end.value.value_or(QString()), end.error);
-                });
 }
 
 void WalletController::startTestEndpoint(const QString &url)

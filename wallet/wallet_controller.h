@@ -188,16 +188,41 @@ public:
 
     // ---- lifecycle ----------------------------------------------------------------
     // Reads the endpoint and the phrase and unlocks. Never fails; failures end in `error`.
+    // Each read of the store has storeReadLimit() to answer; a store that stays silent
+    // leaves the status `loading` with the "Could not read secure storage" error, so that
+    // no new wallet is offered over one the store may still hold.
     QCoro::Task<> init();
     // Stores a new or imported wallet and makes it current.
     // FormatError "That recovery phrase is not valid. Check the words and their order."
     QCoro::Task<> saveWallet(QString phrase);
     // Forgets the wallet and everything kept for it (endpoint and document types stay).
     QCoro::Task<> removeWallet();
-    // The stored recovery phrase, or none.
+    // The stored recovery phrase, or none. For C++ only: the phrase never goes to QML (the
+    // backup screen's model reads it and keeps it in a buffer it wipes).
     QCoro::Task<std::optional<QString>> readMnemonic();
 
     // ---- chain state --------------------------------------------------------------
+    // The chain state that a successful refresh stores in one step.
+    struct ChainData {
+        std::optional<BigInt> balance;
+        QList<TokenInfo> tokens;
+        QList<Nft> nfts;
+        QMap<QString, NftClass> nftClasses;
+        QList<TxRecord> history;
+        std::optional<IdentityInfo> identity;
+        std::optional<IdentityParams> identityParams;
+        std::optional<Verifier> verifier;
+    };
+    ChainData chainData() const;
+    // Stores `data` as a successful refresh does (loaded, online, no error) and notifies.
+    // refresh() ends here; a caller without a node (a screen's test) puts state in place.
+    void storeChainData(ChainData data);
+    // Makes `key` the open wallet's key without reading or writing the store and without
+    // starting the refresh: an account put in place by a caller without a node.
+    void adoptKey(WalletKey key);
+    // Adds looked-up metadata to the caches, as the refresh's look-ups do.
+    void cacheMetadata(const QMap<QString, TokenInfo> &tokens, const QMap<QString, NftClass> &classes);
+
     // Updates the chain state and notifies. Never fails.
     QCoro::Task<> refresh();
     // Empties the metadata caches, then refreshes.
@@ -208,7 +233,12 @@ public:
     // Everything the assets screen shows. Fails when a query fails.
     QCoro::Task<AssetsOverview> loadAssets();
 
-    // Signs, broadcasts and confirms one transaction; gives its hash.
+    // Signs, broadcasts and confirms one transaction; gives its hash (computed on the
+    // device before broadcasting). Fails before anything is sent (no account, the node's
+    // stated refusal at broadcast: NodeRefusal), or, once the bytes may have left, only
+    // with the included transaction's own failure ("code {code}" without a log) or with
+    // CosmosClient::notConfirmedText(): a broadcast that timed out or lost its connection
+    // is looked for by its hash until the confirmation window ends, like an accepted one.
     QCoro::Task<QString> submit(QList<EncodedMsg> messages, StageCallback onStage = {},
                                 quint64 gasLimit = 200000, QString memo = QString());
 
@@ -249,6 +279,9 @@ public:
 
     // Applied to every chain client the controller creates (tests shorten its timings).
     void setClientSetup(std::function<void(CosmosClient &)> setup);
+    // How long start-up waits for each read of the store; 20 s unless a test shortens it.
+    void setStoreReadLimit(std::chrono::milliseconds limit) { m_storeLimit = limit; }
+    std::chrono::milliseconds storeReadLimit() const { return m_storeLimit; }
     // Interval of the refresh timer; 6 s unless a test shortens it.
     void setPollInterval(std::chrono::milliseconds interval) { m_pollInterval = interval; }
 
@@ -256,7 +289,6 @@ public:
     Q_INVOKABLE void startInit();
     Q_INVOKABLE void startSaveWallet(const QString &phrase);
     Q_INVOKABLE void startRemoveWallet();
-    Q_INVOKABLE void startReadMnemonic();
     Q_INVOKABLE void startReload();
     Q_INVOKABLE void startSetEndpoint(const QString &url);
     Q_INVOKABLE void startTestEndpoint(const QString &url);
@@ -286,18 +318,14 @@ Q_SIGNALS:
     void initFinished();
     void saveWalletFinished(const QString &error);
     void removeWalletFinished(const QString &error);
-    // The stored phrase ("" when there is none) or the failure text.
-    void readMnemonicFinished(const QString &phrase, const QString &error);
     void reloadFinished();
     void setEndpointFinished(const QString &error);
     // ok: `text` is the node's description; otherwise the failure text.
     void testEndpointFinished(bool ok, const QString &text);
 
 private:
-    // Tests put chain state in place directly through a class of theirs of this name.
-    friend class WalletControllerTestAccess;
-
     QCoro::Task<> unlock(QString phrase);
+    QCoro::Task<std::optional<QString>> readAtStart(QString key);
     void resetData();
     void startPolling();
     void stopPolling();
@@ -314,6 +342,7 @@ private:
     std::optional<WalletKey> m_key;
     QTimer *m_pollTimer = nullptr;
     std::chrono::milliseconds m_pollInterval{6000};
+    std::chrono::milliseconds m_storeLimit{20000};
     bool m_refreshing = false;
     QMap<QString, TokenInfo> m_tokenMeta;
     QMap<QString, NftClass> m_classMeta;

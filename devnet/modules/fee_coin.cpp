@@ -13,7 +13,7 @@ const QString kQelm = QStringLiteral("qelm");
 
 std::optional<BigInt> decimal(const QString &text)
 {
-    return jsonfields::decimalDigits(text);
+    return parseDecimal(text);
 }
 
 BigInt carried(const ProtoFields &fields, qint64 number)

@@ -15,6 +15,24 @@ void FakeClipboard::setText(const QString &text)
     if (!m_failure.isEmpty())
         throw StateError(m_failure);
     m_text = text;
+    m_secret = false;
+    m_history.append(text);
+}
+
+void FakeClipboard::setSecretText(const QString &text, std::chrono::milliseconds clearAfter)
+{
+    if (!m_failure.isEmpty())
+        throw StateError(m_failure);
+    m_text = text;
+    m_secret = true;
+    m_clearAfter = clearAfter;
+}
+
+void FakeClipboard::passClearingTime()
+{
+    if (m_secret)
+        m_text.reset();
+    m_secret = false;
 }
 
 bool FakeUrlLauncher::open(const QUrl &url)

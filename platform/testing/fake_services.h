@@ -10,25 +10,42 @@
 
 #include <QList>
 #include <QQueue>
+#include <QStringList>
 #include <QUrl>
 
+#include <chrono>
 #include <optional>
 
 namespace qelt {
 
 // In-memory stand-ins of the platform services for tests.
 
+// A clipboard with the history that a clipboard manager keeps: every plain text written
+// joins it; secret texts do not, as a manager that honours their mark leaves them out.
 class FakeClipboard : public Clipboard {
 public:
     std::optional<QString> text() const override { return m_text; }
     void setText(const QString &text) override;
+    void setSecretText(const QString &text, std::chrono::milliseconds clearAfter) override;
 
     void clear() { m_text.reset(); }
-    // Makes setText fail with StateError(message); an empty message heals it.
+    // Makes writes fail with StateError(message); an empty message heals it.
     void failWrites(const QString &message) { m_failure = message; }
+
+    // What a clipboard manager would have kept.
+    const QStringList &history() const { return m_history; }
+    // Whether the text on the clipboard was written as a secret.
+    bool holdsSecret() const { return m_secret; }
+    // The clearing time asked for by the last secret write; none before any.
+    std::optional<std::chrono::milliseconds> clearAfter() const { return m_clearAfter; }
+    // The clearing time has passed: the clipboard empties if it still holds the secret.
+    void passClearingTime();
 
 private:
     std::optional<QString> m_text;
+    QStringList m_history;
+    bool m_secret = false;
+    std::optional<std::chrono::milliseconds> m_clearAfter;
     QString m_failure;
 };
 

@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace qelt {
@@ -14,6 +15,9 @@ namespace qelt {
 class MemorySecureStore : public SecureStore {
 public:
     enum class Op { read, write, remove };
+
+    MemorySecureStore();
+    ~MemorySecureStore() override;
 
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<> write(QString key, QString value) override;
@@ -32,8 +36,21 @@ public:
     // How many operations of each kind ran (also failed ones).
     int count(Op op) const;
 
+    // Makes operations of `op` wait until release(op): a keychain that does not answer.
+    // Those still waiting when the store goes end with SecureStoreError.
+    void hold(Op op);
+    void release(Op op);
+
 private:
+    struct Gate {
+        bool held[3] = {false, false, false};
+        bool gone = false;
+    };
+
+    QCoro::Task<> pass(Op op);
     void check(Op op, const QString &key);
+
+    std::shared_ptr<Gate> m_gate = std::make_shared<Gate>();
 
     struct Failure {
         Op op;

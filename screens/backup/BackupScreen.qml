@@ -6,7 +6,6 @@ import Qelt
 ScreenPage {
     id: screen
     objectName: "backupScreen"
-    required property string phrase
     required property bool viewOnly
 
     title: model.title
@@ -15,7 +14,6 @@ ScreenPage {
 
     BackupScreenModel {
         id: model
-        phrase: screen.phrase
         viewOnly: screen.viewOnly
         onFinished: Navigation.popToRoot()
         onFailed: message => Toasts.showError(message)
@@ -47,7 +45,7 @@ ScreenPage {
                     width: parent.width - 40
                     height: warningRow.implicitHeight + 32
                     radius: 22
-                    color: Qt.rgba(225 / 255, 25 / 255, 55 / 255, 0.08)
+                    color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.08)
                     border.color: Theme.border
                     border.width: 1
                     Row {
@@ -90,7 +88,7 @@ ScreenPage {
                         id: grid
                         objectName: "wordGrid"
                         anchors.fill: parent
-                        words: model.words
+                        source: model
                         blurred: !model.revealed
                         indexFont: Theme.mono(11)
                         wordFont: Theme.body(14, 700)
@@ -106,7 +104,7 @@ ScreenPage {
                         width: pillRow.implicitWidth + 36
                         height: 44
                         radius: 22
-                        color: Qt.rgba(9 / 255, 9 / 255, 11 / 255, 0.85)
+                        color: Qt.rgba(Theme.background.r, Theme.background.g, Theme.background.b, 0.85)
                         border.color: Theme.border
                         border.width: 1
                         Row {
@@ -142,8 +140,7 @@ ScreenPage {
                     anchors.horizontalCenter: parent.horizontalCenter
                     glyph: Icons.copy
                     text: "Copy to clipboard"
-                    onClicked: Toasts.copyToClipboard(model.phrase,
-                                                      "Copied. Clear your clipboard once it is saved.")
+                    onClicked: model.copyPhrase()
                 }
 
                 Item { width: 1; height: 16; visible: !model.viewOnly }

@@ -1,12 +1,39 @@
 #include "screens/backup/backup_screen_model.h"
 
+#include "core/bip39.h"
 #include "core/secure.h"
+#include "elements/toasts.h"
 #include "elements/wallet_scope.h"
 #include "wallet/wallet_controller.h"
 
-#include <QPointer>
-
 namespace qelt {
+
+namespace {
+
+// Where the word at `index` of a phrase of words between spaces lies: {start, length},
+// length 0 when there is no such word.
+std::pair<qsizetype, qsizetype> wordSpan(const QString &phrase, int index)
+{
+    int seen = 0;
+    qsizetype i = 0;
+    const qsizetype size = phrase.size();
+    while (i < size) {
+        while (i < size && phrase[i] == QLatin1Char(' '))
+            ++i;
+        if (i == size)
+            break;
+        qsizetype end = i;
+        while (end < size && phrase[end] != QLatin1Char(' '))
+            ++end;
+        if (seen == index)
+            return {i, end - i};
+        ++seen;
+        i = end;
+    }
+    return {0, 0};
+}
+
+} // namespace
 
 BackupScreenModel::BackupScreenModel(QObject *parent) : QObject(parent) {}
 
@@ -15,13 +42,73 @@ BackupScreenModel::~BackupScreenModel()
     secureWipe(m_phrase);
 }
 
-void BackupScreenModel::setPhrase(const QString &phrase)
+void BackupScreenModel::attach(WalletController &controller, Toasts *toasts)
 {
-    if (phrase == m_phrase)
-        return;
+    m_controller = &controller;
+    m_toasts = toasts;
+}
+
+void BackupScreenModel::componentComplete()
+{
+    if (!m_controller) {
+        WalletScope &scope = WalletScope::read(this);
+        attach(scope.controller, &scope.toasts);
+    }
+    start();
+}
+
+void BackupScreenModel::start()
+{
+    if (m_viewOnly)
+        readStored();
+    else
+        setPhrase(bip39::generateMnemonic());
+}
+
+QCoro::Task<> BackupScreenModel::readStored()
+{
+    const QPointer<BackupScreenModel> self(this);
+    const QPointer<WalletController> controller = m_controller;
+    if (!controller)
+        co_return;
+    std::optional<QString> stored;
+    QString failure;
+    try {
+        stored = co_await controller->readMnemonic();
+    } catch (...) {
+        failure = describeError(std::current_exception(), QString());
+    }
+    if (!self) {
+        if (stored)
+            secureWipe(*stored);
+        co_return;
+    }
+    if (stored)
+        setPhrase(std::move(*stored));
+    else if (!failure.isEmpty())
+        Q_EMIT failed(failure);
+}
+
+void BackupScreenModel::setPhrase(QString phrase)
+{
     secureWipe(m_phrase);
-    m_phrase = phrase;
+    m_phrase = std::move(phrase);
     Q_EMIT phraseChanged();
+    Q_EMIT stateChanged();
+}
+
+int BackupScreenModel::wordCount() const
+{
+    int count = 0;
+    while (wordSpan(m_phrase, count).second > 0)
+        ++count;
+    return count;
+}
+
+QString BackupScreenModel::wordAt(int index) const
+{
+    const auto [start, length] = wordSpan(m_phrase, index);
+    return m_phrase.mid(start, length);
 }
 
 void BackupScreenModel::setViewOnly(bool viewOnly)
@@ -30,11 +117,6 @@ void BackupScreenModel::setViewOnly(bool viewOnly)
         m_viewOnly = viewOnly;
         Q_EMIT stateChanged();
     }
-}
-
-QStringList BackupScreenModel::words() const
-{
-    return m_phrase.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
 QString BackupScreenModel::title() const
@@ -46,7 +128,7 @@ QString BackupScreenModel::warning() const
 {
     return QStringLiteral("Write these %1 words down in order and keep them offline. Anyone with "
                           "them controls your Qelt, and nobody can recover them for you.")
-        .arg(words().size());
+        .arg(wordCount());
 }
 
 void BackupScreenModel::reveal()
@@ -65,6 +147,14 @@ void BackupScreenModel::setConfirmed(bool confirmed)
     Q_EMIT stateChanged();
 }
 
+void BackupScreenModel::copyPhrase()
+{
+    if (!m_revealed || m_phrase.isEmpty() || !m_toasts)
+        return;
+    m_toasts->copySecretToClipboard(m_phrase,
+                                    QStringLiteral("Copied. Clear your clipboard once it is saved."));
+}
+
 void BackupScreenModel::setBusy(bool busy)
 {
     if (busy != m_busy) {
@@ -75,7 +165,7 @@ void BackupScreenModel::setBusy(bool busy)
 
 void BackupScreenModel::finish()
 {
-    if (!canFinish())
+    if (!canFinish() || !m_controller)
         return;
     finishTask();
 }
@@ -83,14 +173,15 @@ void BackupScreenModel::finish()
 QCoro::Task<> BackupScreenModel::finishTask()
 {
     const QPointer<BackupScreenModel> self(this);
-    WalletController &controller = WalletScope::read(this).controller;
+    const QPointer<WalletController> controller = m_controller;
     setBusy(true);
     QString failure;
     try {
-        co_await controller.saveWallet(m_phrase);
+        co_await controller->saveWallet(m_phrase);
     } catch (...) {
-        failure = describeError(std::current_exception(), controller.endpoint());
+        failure = describeError(std::current_exception(), controller ? controller->endpoint() : QString());
     }
+    // The screen may have closed meanwhile; the wallet is saved all the same.
     if (!self)
         co_return;
     if (failure.isEmpty()) {

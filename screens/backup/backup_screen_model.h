@@ -1,22 +1,30 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
 #include <QString>
-#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
 
 namespace qelt {
 
+class Toasts;
+class WalletController;
+
 // State and rules of the backup screen: the phrase shown in a hidden grid until revealed,
 // the confirmation box that only a revealed phrase can tick, and finishing by storing it.
-class BackupScreenModel : public QObject {
+//
+// The phrase never leaves C++: the model makes a new one (or, view-only, reads the stored
+// one) when the screen is complete, keeps it in one buffer that it wipes when it goes,
+// and the word grid draws the words from here. No property or signal carries it.
+class BackupScreenModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(QString phrase READ phrase WRITE setPhrase NOTIFY phraseChanged)
     Q_PROPERTY(bool viewOnly READ viewOnly WRITE setViewOnly NOTIFY stateChanged)
-    Q_PROPERTY(QStringList words READ words NOTIFY phraseChanged)
+    Q_PROPERTY(int wordCount READ wordCount NOTIFY phraseChanged)
     Q_PROPERTY(QString title READ title NOTIFY stateChanged)
     Q_PROPERTY(QString warning READ warning NOTIFY phraseChanged)
     Q_PROPERTY(bool revealed READ revealed NOTIFY stateChanged)
@@ -28,22 +36,37 @@ public:
     explicit BackupScreenModel(QObject *parent = nullptr);
     ~BackupScreenModel() override;
 
+    // The controller and the toasts; QML models find them in the wallet scope of their
+    // engine when they are complete, C++ callers attach them and then call start().
+    void attach(WalletController &controller, Toasts *toasts = nullptr);
+    // Makes the phrase: a new one, or the stored one when view-only.
+    void start();
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+    // The phrase shown ("" until made or read), for C++ only.
     const QString &phrase() const { return m_phrase; }
-    void setPhrase(const QString &phrase);
+    int wordCount() const;
+    // A copy of the word at `index` (from 0), "" outside; the caller wipes it when done.
+    QString wordAt(int index) const;
+
     bool viewOnly() const { return m_viewOnly; }
     void setViewOnly(bool viewOnly);
-    QStringList words() const;
     QString title() const;
     QString warning() const;
     bool revealed() const { return m_revealed; }
     bool confirmed() const { return m_confirmed; }
     bool busy() const { return m_busy; }
-    bool canFinish() const { return m_confirmed && !m_busy && !m_viewOnly; }
+    bool canFinish() const { return m_confirmed && !m_busy && !m_viewOnly && !m_phrase.isEmpty(); }
 
     // Shows the words, for the life of the screen.
     Q_INVOKABLE void reveal();
     // Ticks or clears the confirmation; ignored until the words are revealed.
     Q_INVOKABLE void setConfirmed(bool confirmed);
+    // Copies the phrase as a secret and confirms with "Copied. Clear your clipboard once
+    // it is saved."; ignored until the words are revealed.
+    Q_INVOKABLE void copyPhrase();
     // Stores the phrase as the wallet: `finished` on success, `failed` with the text to
     // show otherwise. Ignored unless canFinish.
     Q_INVOKABLE void finish();
@@ -55,9 +78,13 @@ Q_SIGNALS:
     void failed(const QString &message);
 
 private:
+    QCoro::Task<> readStored();
     QCoro::Task<> finishTask();
+    void setPhrase(QString phrase);
     void setBusy(bool busy);
 
+    QPointer<WalletController> m_controller;
+    QPointer<Toasts> m_toasts;
     QString m_phrase;
     bool m_viewOnly = false;
     bool m_revealed = false;

@@ -1,5 +1,6 @@
 #include "screens/backup/word_grid.h"
 
+#include "core/secure.h"
 #include "elements/blur.h"
 
 #include <QFontMetricsF>
@@ -27,15 +28,19 @@ void WordGrid::changed()
 
 int WordGrid::rows() const
 {
-    return m_columns > 0 ? int((m_words.size() + m_columns - 1) / m_columns) : 0;
+    return m_columns > 0 ? (wordCount() + m_columns - 1) / m_columns : 0;
 }
 
-void WordGrid::setWords(const QStringList &words)
+void WordGrid::setSource(BackupScreenModel *source)
 {
-    if (words != m_words) {
-        m_words = words;
-        changed();
-    }
+    if (source == m_source)
+        return;
+    if (m_source)
+        disconnect(m_source, nullptr, this, nullptr);
+    m_source = source;
+    if (m_source)
+        connect(m_source, &BackupScreenModel::phraseChanged, this, &WordGrid::changed);
+    changed();
 }
 
 void WordGrid::setColumns(int columns)
@@ -72,7 +77,7 @@ void WordGrid::setBlurred(bool blurred)
 
 QRectF WordGrid::cellRect(int index) const
 {
-    if (index < 0 || index >= m_words.size())
+    if (index < 0 || index >= wordCount())
         return {};
     const qreal cellWidth = (width() - (m_columns - 1) * m_spacing) / m_columns;
     const int row = index / m_columns;
@@ -88,7 +93,8 @@ void WordGrid::paintCells(QPainter &painter) const
     const QFontMetricsF indexMetrics(m_indexFont);
     const QFontMetricsF wordMetrics(m_wordFont);
     const qreal padding = 12;
-    for (int i = 0; i < m_words.size(); ++i) {
+    const int count = wordCount();
+    for (int i = 0; i < count; ++i) {
         const QRectF cell = cellRect(i);
         QPainterPath outline;
         outline.addRoundedRect(cell.adjusted(0.5, 0.5, -0.5, -0.5), m_cellRadius, m_cellRadius);
@@ -106,8 +112,11 @@ void WordGrid::paintCells(QPainter &painter) const
         textArea.setLeft(textArea.left() + numberWidth + 8);
         painter.setFont(m_wordFont);
         painter.setPen(m_wordColor);
-        painter.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter,
-                         wordMetrics.elidedText(m_words[i], Qt::ElideRight, textArea.width()));
+        QString word = m_source->wordAt(i);
+        QString shown = wordMetrics.elidedText(word, Qt::ElideRight, textArea.width());
+        painter.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter, shown);
+        secureWipe(shown);
+        secureWipe(word);
     }
 }
 

@@ -1,19 +1,23 @@
 #pragma once
 
+#include "screens/backup/backup_screen_model.h"
+
 #include <QColor>
 #include <QFont>
+#include <QPointer>
 #include <QQuickPaintedItem>
-#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 namespace qelt {
 
 // The words of a recovery phrase in numbered cells, filled row by row. While `blurred`
 // the cells are drawn through a Gaussian blur of `blurSigma`, so that no word can be read.
+// The words come from the backup model, one at a time while painting, and each copy is
+// wiped once drawn: the grid keeps none of them.
 class WordGrid : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QStringList words READ words WRITE setWords NOTIFY gridChanged)
+    Q_PROPERTY(qelt::BackupScreenModel *source READ source WRITE setSource NOTIFY gridChanged)
     Q_PROPERTY(int columns READ columns WRITE setColumns NOTIFY gridChanged)
     Q_PROPERTY(qreal cellHeight READ cellHeight WRITE setCellHeight NOTIFY gridChanged)
     Q_PROPERTY(qreal spacing READ spacing WRITE setSpacing NOTIFY gridChanged)
@@ -31,13 +35,14 @@ class WordGrid : public QQuickPaintedItem {
 public:
     explicit WordGrid(QQuickItem *parent = nullptr);
 
-    const QStringList &words() const { return m_words; }
+    BackupScreenModel *source() const { return m_source; }
+    int wordCount() const { return m_source ? m_source->wordCount() : 0; }
     int columns() const { return m_columns; }
     qreal cellHeight() const { return m_cellHeight; }
     qreal spacing() const { return m_spacing; }
     bool blurred() const { return m_blurred; }
     int rows() const;
-    void setWords(const QStringList &words);
+    void setSource(BackupScreenModel *source);
     void setColumns(int columns);
     void setCellHeight(qreal height);
     void setSpacing(qreal spacing);
@@ -55,16 +60,16 @@ private:
     void changed();
     void paintCells(QPainter &painter) const;
 
-    QStringList m_words;
+    QPointer<BackupScreenModel> m_source;
     int m_columns = 3;
     qreal m_cellHeight = 48;
     qreal m_spacing = 10;
     qreal m_cellRadius = 12;
     bool m_blurred = true;
     qreal m_blurSigma = 9;
-    QColor m_cellColor{0x14, 0x14, 0x17};
-    QColor m_borderColor{0x27, 0x27, 0x2E};
-    QColor m_indexColor{0x8F, 0x8F, 0x9A};
+    QColor m_cellColor = Qt::black;
+    QColor m_borderColor = Qt::transparent;
+    QColor m_indexColor = Qt::gray;
     QColor m_wordColor = Qt::white;
     QFont m_indexFont;
     QFont m_wordFont;

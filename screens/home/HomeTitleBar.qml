@@ -45,7 +45,7 @@ Rectangle {
             NetworkPill {
                 objectName: "networkPill"
                 anchors.verticalCenter: parent.verticalCenter
-                stateColor: bar.model.pillColor
+                stateColor: Theme.tone(bar.model.pillTone)
                 label: bar.model.pillLabel
                 tooltip: bar.model.pillTooltip
             }

@@ -8,7 +8,7 @@ AbstractButton {
     id: tile
     // HomeScreenModel.identityEntry of a known identity.
     property var entry: ({})
-    readonly property color levelColor: tile.entry.color ?? Theme.warning
+    readonly property color levelColor: Theme.tone(tile.entry.tone ?? "warning")
 
     implicitWidth: 268
     implicitHeight: Math.max(42, texts.implicitHeight) + 2 * 14

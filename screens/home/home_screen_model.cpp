@@ -15,9 +15,10 @@ namespace qelt {
 
 namespace {
 
-const QColor kSuccess(0x3D, 0xDC, 0x97);
-const QColor kWarning(0xFF, 0xB5, 0x47);
-const QColor kAccent(0xE1, 0x19, 0x37);
+// Tones that Theme.tone() turns into colours.
+const QString kSuccess = QStringLiteral("success");
+const QString kWarning = QStringLiteral("warning");
+const QString kAccent = QStringLiteral("accent");
 
 const QString kIdentityScreen = QStringLiteral("IdentityScreen");
 
@@ -71,7 +72,7 @@ IdentityEntry identityEntry(const HomeState &state, bool screenExists)
     entry.title = QStringLiteral("Digital ID");
     entry.screen = screenExists ? kIdentityScreen : QString();
     if (!state.identity) {
-        entry.color = kAccent;
+        entry.tone = kAccent;
         entry.icon = QStringLiteral("badge");
         entry.subtitle = state.online ? QStringLiteral("Your identity level and limits")
                                       : QStringLiteral("Connecting to the network…");
@@ -80,7 +81,7 @@ IdentityEntry identityEntry(const HomeState &state, bool screenExists)
     }
     const IdentityInfo &identity = *state.identity;
     entry.known = true;
-    entry.color = QColor::fromRgb(identityLevelColor(identity.level));
+    entry.tone = identityLevelTone(identity.level);
     entry.icon = levelIcon(identity.level);
     entry.word = identityLevelLabel(identity.level);
     entry.subtitle = limitText(identity.transferLimit);
@@ -165,17 +166,6 @@ HomeView HomeView::derive(const HomeState &state, const std::function<bool(const
     view.identity = identityEntry(state, has && has(kIdentityScreen));
     view.verified = state.identity && state.identity->level == IdentityLevel::verified;
     return view;
-}
-
-bool ActivityEntry::operator==(const ActivityEntry &other) const
-{
-    const TxRecord &a = record;
-    const TxRecord &b = other.record;
-    return a.txhash == b.txhash && a.height == b.height && a.timestamp == b.timestamp && a.code == b.code
-           && a.rawLog == b.rawLog && a.direction == b.direction && a.amount == b.amount
-           && a.counterparty == b.counterparty && a.fee == b.fee && a.memo == b.memo && a.action == b.action
-           && a.denom == b.denom && a.nftLabel == b.nftLabel && amountText == other.amountText
-           && amountUnit == other.amountUnit;
 }
 
 HomeScreenModel::HomeScreenModel(QObject *parent) : QObject(parent) {}
@@ -281,7 +271,7 @@ QVariantMap HomeScreenModel::identityEntry() const
     const IdentityEntry &entry = m_view.identity;
     return {
         {QStringLiteral("known"), entry.known},
-        {QStringLiteral("color"), entry.color},
+        {QStringLiteral("tone"), entry.tone},
         {QStringLiteral("icon"), entry.icon},
         {QStringLiteral("title"), entry.title},
         {QStringLiteral("word"), entry.word},

@@ -4,7 +4,6 @@
 #include "core/history.h"
 #include "core/identity.h"
 
-#include <QColor>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -41,7 +40,7 @@ struct HomeState {
 // The network pill of the title bar: "online", "connecting" or "offline".
 struct NetworkPill {
     QString state;
-    QColor color;
+    QString tone; // a colour name that Theme.tone() resolves
     QString label;
     QString tooltip;
 };
@@ -73,7 +72,7 @@ struct MenuEntry {
 // identity is unknown, the identity tile (level, limit) once it is known.
 struct IdentityEntry {
     bool known = false;
-    QColor color;
+    QString tone; // a colour name that Theme.tone() resolves
     QString icon;
     QString title;
     QString word; // the level word; "" while unknown
@@ -106,7 +105,7 @@ struct ActivityEntry {
     QString amountText;
     QString amountUnit;
 
-    bool operator==(const ActivityEntry &other) const;
+    bool operator==(const ActivityEntry &) const = default;
 };
 
 // The view model of the home screen: follows the controller of its engine's wallet scope
@@ -121,7 +120,7 @@ class HomeScreenModel : public QObject, public QQmlParserStatus {
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QString pillState READ pillState NOTIFY changed)
-    Q_PROPERTY(QColor pillColor READ pillColor NOTIFY changed)
+    Q_PROPERTY(QString pillTone READ pillTone NOTIFY changed)
     Q_PROPERTY(QString pillLabel READ pillLabel NOTIFY changed)
     Q_PROPERTY(QString pillTooltip READ pillTooltip NOTIFY changed)
     Q_PROPERTY(bool offlineBanner READ offlineBanner NOTIFY changed)
@@ -148,7 +147,7 @@ public:
     const HomeView &view() const { return m_view; }
 
     QString pillState() const { return m_view.pill.state; }
-    QColor pillColor() const { return m_view.pill.color; }
+    QString pillTone() const { return m_view.pill.tone; }
     QString pillLabel() const { return m_view.pill.label; }
     QString pillTooltip() const { return m_view.pill.tooltip; }
     bool offlineBanner() const { return m_view.offlineBanner; }

@@ -79,24 +79,28 @@ void ImportScreenModel::importWallet()
 QCoro::Task<> ImportScreenModel::importTask()
 {
     const QPointer<ImportScreenModel> self(this);
-    WalletController &controller = WalletScope::read(this).controller;
+    const QPointer<WalletController> controller = &WalletScope::read(this).controller;
     setBusy(true);
     setError(QString());
     QString failure;
     try {
-        co_await controller.saveWallet(m_text);
+        co_await controller->saveWallet(m_text);
     } catch (const FormatError &e) {
         failure = e.message();
     } catch (...) {
-        failure = describeError(std::current_exception(), controller.endpoint());
+        failure = describeError(std::current_exception(), controller ? controller->endpoint() : QString());
     }
     if (!self)
         co_return;
     setBusy(false);
-    if (failure.isEmpty())
+    if (failure.isEmpty()) {
+        // The phrase is stored: neither the field nor this model keeps it any longer.
+        setText(QString());
+        Q_EMIT textReplaced();
         Q_EMIT imported();
-    else
+    } else {
         setError(failure);
+    }
 }
 
 } // namespace qelt

@@ -6,10 +6,6 @@ Rectangle {
     id: screen
     color: Theme.background
 
-    OnboardingModel {
-        id: model
-    }
-
     // A very faint band across the whole screen.
     FlagBandPainter {
         anchors.fill: parent
@@ -84,10 +80,8 @@ Rectangle {
                     objectName: "createWalletButton"
                     width: parent.width
                     text: "Create a new wallet"
-                    onClicked: Navigation.push("BackupScreen", {
-                        phrase: model.newPhrase(),
-                        viewOnly: false
-                    })
+                    // The backup screen makes the new phrase itself and keeps it in C++.
+                    onClicked: Navigation.push("BackupScreen", { viewOnly: false })
                 }
                 Item { width: 1; height: 12 }
                 OutlinedButton {

@@ -73,7 +73,7 @@ ScreenPage {
                                 visible: Wallet.chainId !== ""
                                 text: "· " + Wallet.chainId
                                 font: Theme.body(14, 500)
-                                color: "#5E5E68"
+                                color: Theme.inkMuted
                             }
                         }
                     }

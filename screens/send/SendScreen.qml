@@ -196,6 +196,7 @@ ScreenPage {
                             leftPadding: 10
                             rightPadding: 0
                             placeholderText: "0"
+                            maximumLength: model.maxAmountLength
                             placeholderTextColor: Theme.muted
                             color: Theme.white
                             font: Theme.display(32, 600)

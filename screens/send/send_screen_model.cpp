@@ -15,8 +15,8 @@ namespace qelt {
 
 namespace {
 
-const QString kNative = QStringLiteral("qelm");
-const QString kQelt = QStringLiteral("Qelt");
+const QString kNative = ChainConfig::native();
+const QString kQelt = ChainConfig::coinName();
 
 } // namespace
 
@@ -43,6 +43,11 @@ void SendScreenModel::componentComplete()
     attach(scope.controller, &scope.toasts, scope.services.clipboard);
 }
 
+int SendScreenModel::maxAmountLength()
+{
+    return kMaxAmountLength;
+}
+
 QString SendScreenModel::filterAmount(const QString &text, int decimals)
 {
     const QString pattern = decimals > 0
@@ -52,7 +57,7 @@ QString SendScreenModel::filterAmount(const QString &text, int decimals)
     // \d of a QRegularExpression also takes digits of other scripts; parseUnits refuses
     // them, so they are kept out of the field as well.
     QString ascii;
-    for (const QChar c : text) {
+    for (const QChar c : QStringView(text).first(std::min<qsizetype>(text.size(), kMaxAmountLength))) {
         if (c.isDigit() && (c < QLatin1Char('0') || c > QLatin1Char('9')))
             break;
         ascii.append(c);
@@ -368,6 +373,7 @@ QVariant SendScreenModel::review()
     if (!canReview())
         return QVariant::fromValue(nullptr);
     Reviewed r;
+    r.denom = m_denom;
     r.value = *value();
     r.amountText = formatUnits(r.value, decimals()) + QLatin1Char(' ') + symbol();
     r.recipient = m_recipient.trimmed();
@@ -413,7 +419,7 @@ QCoro::Task<> SendScreenModel::sendTask(Reviewed reviewed)
     QString failure;
     try {
         hash = co_await controller->send(
-            reviewed.value, m_denom, reviewed.memo,
+            reviewed.value, reviewed.denom, reviewed.memo,
             StageCallback(this, [this](SendStage stage) { setStage(stage); }),
             reviewed.recipient);
     } catch (...) {

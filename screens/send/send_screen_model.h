@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/amounts.h"
 #include "core/assets.h"
 #include "core/bigint.h"
 
@@ -37,6 +38,8 @@ class SendScreenModel : public QObject, public QQmlParserStatus {
     // The amount text as it stands; the field edits it through editAmount().
     Q_PROPERTY(QString amount READ amount WRITE setAmount NOTIFY changed)
     Q_PROPERTY(QString memo READ memo WRITE setMemo NOTIFY changed)
+    // The amount field's length limit: every real amount fits, nothing longer is taken.
+    Q_PROPERTY(int maxAmountLength READ maxAmountLength CONSTANT)
 
     Q_PROPERTY(bool isToken READ isToken NOTIFY changed)
     Q_PROPERTY(QString symbol READ symbol NOTIFY changed)
@@ -77,9 +80,10 @@ public:
     void componentComplete() override;
 
     // The amount field's filter: the part of `text` that matches, from its start,
-    // "^\d*\.?\d{0,decimals}" ("^\d*" with 0 decimals).
+    // "^\d*\.?\d{0,decimals}" ("^\d*" with 0 decimals), at most maxAmountLength() long.
     static QString filterAmount(const QString &text, int decimals);
 
+    static int maxAmountLength();
     const QString &denom() const { return m_denom; }
     const QString &recipient() const { return m_recipient; }
     const QString &amount() const { return m_amount; }
@@ -152,7 +156,10 @@ Q_SIGNALS:
     void sent(const QString &txHash, const QString &amountText, const QString &recipient);
 
 private:
+    // What the confirmation sheet showed; the send uses only this, whatever the fields or
+    // the picker became behind the sheet.
     struct Reviewed {
+        QString denom;
         BigInt value;
         QString amountText;
         QString recipient;
@@ -166,7 +173,7 @@ private:
     QPointer<WalletController> m_controller;
     QPointer<Toasts> m_toasts;
     Clipboard *m_clipboard = nullptr;
-    QString m_denom = QStringLiteral("qelm");
+    QString m_denom = ChainConfig::native();
     QString m_recipient;
     QString m_amount;
     QString m_memo;

@@ -43,16 +43,17 @@ TEST(TxPresentationTest, StyleOfEveryDirectionAndAction)
         TxDirection direction;
         QString action;
         qint64 code;
-        QColor color;
+        QString tone;
         QString icon;
         QString sign;
         QString title;
     };
-    const QColor muted("#8F8F9A"), accent("#E11937"), success("#3DDC97"), warning("#FFB547");
+    const QString muted = QStringLiteral("muted"), accent = QStringLiteral("accent"),
+                  success = QStringLiteral("success"), warning = QStringLiteral("warning");
     const Case cases[] = {
         {TxDirection::sent, "", 0, accent, "northEast", "-", "Sent"},
         {TxDirection::received, "", 0, success, "southWest", "+", "Received"},
-        {TxDirection::self, "", 0, Qt::white, "swapArrows", "", "Sent to self"},
+        {TxDirection::self, "", 0, "white", "swapArrows", "", "Sent to self"},
         {TxDirection::other, "CreateClass", 0, accent, "collections", "", "Created collection"},
         {TxDirection::other, "MintNFT", 0, accent, "addPhoto", "", "Minted NFT"},
         {TxDirection::other, "SendNFT", 0, accent, "northEast", "", "Sent NFT"},
@@ -71,7 +72,7 @@ TEST(TxPresentationTest, StyleOfEveryDirectionAndAction)
     for (const Case &c : cases) {
         SCOPED_TRACE((c.action + QStringLiteral(" code ") + QString::number(c.code)).toStdString());
         const TxStyle s = txStyle(record(c.direction, c.action, c.code));
-        EXPECT_EQ(s.color, c.color) << s.color.name().toStdString();
+        EXPECT_EQ(s.tone, c.tone) << s.tone.toStdString();
         EXPECT_EQ(s.icon, c.icon);
         EXPECT_EQ(s.sign, c.sign);
         EXPECT_EQ(s.title, c.title);

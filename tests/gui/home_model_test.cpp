@@ -64,20 +64,18 @@ TEST(HomeModel, NetworkPillAndOfflineBannerFollowTheConnection)
         std::optional<QString> error;
         std::optional<QString> chainId;
         QString state;
-        QColor color;
+        QString tone;
         QString label;
         bool banner;
     };
     const QString down = QStringLiteral("Can't reach the node at http://127.0.0.1:9.");
     const Case cases[] = {
         {"online with a chain id", true, std::nullopt, QStringLiteral("qelt-devnet-1"), "online",
-         QColor(0x3D, 0xDC, 0x97), "qelt-devnet-1", false},
-        {"online, chain id unknown", true, std::nullopt, std::nullopt, "online", QColor(0x3D, 0xDC, 0x97),
-         "online", false},
-        {"no refresh done yet", false, std::nullopt, std::nullopt, "connecting", QColor(0xFF, 0xB5, 0x47),
-         "connecting", false},
+         "success", "qelt-devnet-1", false},
+        {"online, chain id unknown", true, std::nullopt, std::nullopt, "online", "success", "online", false},
+        {"no refresh done yet", false, std::nullopt, std::nullopt, "connecting", "warning", "connecting", false},
         {"refresh failed, chain id from before", false, down, QStringLiteral("qelt-devnet-1"), "offline",
-         QColor(0xE1, 0x19, 0x37), "offline", true},
+         "accent", "offline", true},
     };
     for (const Case &c : cases) {
         HomeState state;
@@ -87,7 +85,7 @@ TEST(HomeModel, NetworkPillAndOfflineBannerFollowTheConnection)
         state.chainId = c.chainId;
         const HomeView view = derive(state);
         EXPECT_EQ(view.pill.state, c.state) << c.what;
-        EXPECT_EQ(view.pill.color, c.color) << c.what;
+        EXPECT_EQ(view.pill.tone, c.tone) << c.what;
         EXPECT_EQ(view.pill.label, c.label) << c.what;
         EXPECT_EQ(view.pill.tooltip, state.endpoint) << c.what;
         EXPECT_EQ(view.offlineBanner, c.banner) << c.what;
@@ -234,15 +232,15 @@ TEST(HomeModel, IdentityEntryByLevel)
         std::optional<IdentityInfo> identity;
         bool online;
         bool known;
-        QColor color;
+        QString tone;
         QString icon, word, subtitle, trailing;
         bool verified;
     };
-    const QColor amber(0xFF, 0xB5, 0x47), blue(0x6C, 0xB4, 0xFF), green(0x3D, 0xDC, 0x97);
+    const QString amber = QStringLiteral("warning"), blue = QStringLiteral("info"), green = QStringLiteral("success");
     const Case cases[] = {
-        {"unknown, online", std::nullopt, true, false, QColor(0xE1, 0x19, 0x37), "badge", "",
+        {"unknown, online", std::nullopt, true, false, "accent", "badge", "",
          "Your identity level and limits", "chevron", false},
-        {"unknown, not online", std::nullopt, false, false, QColor(0xE1, 0x19, 0x37), "badge", "",
+        {"unknown, not online", std::nullopt, false, false, "accent", "badge", "",
          "Connecting to the network…", "chevron", false},
         {"unregistered", identity(IdentityLevel::unregistered, false, BigInt(1000000)), true, true, amber,
          "personOutline", "Unregistered", "Send up to 1,000 Qelt per transaction", "register", false},
@@ -263,7 +261,7 @@ TEST(HomeModel, IdentityEntryByLevel)
         const IdentityEntry &e = view.identity;
         EXPECT_EQ(e.known, c.known) << c.what;
         EXPECT_EQ(e.title, "Digital ID") << c.what;
-        EXPECT_EQ(e.color, c.color) << c.what;
+        EXPECT_EQ(e.tone, c.tone) << c.what;
         EXPECT_EQ(e.icon, c.icon) << c.what;
         EXPECT_EQ(e.word, c.word) << c.what;
         EXPECT_EQ(e.subtitle, c.subtitle) << c.what;

@@ -226,6 +226,38 @@ TEST_F(SendGuiTest, AFailedSendShowsAToastAndKeepsTheFields)
     w->screenshot(QStringLiteral("send-failed"));
 }
 
+TEST_F(SendGuiTest, SendsWhatTheSheetShowedWhateverChangedBehindIt)
+{
+    auto w = openSend();
+    fill(*w, newAddress, QStringLiteral("4"), QStringLiteral("tea"));
+    w->click(QStringLiteral("reviewButton"));
+    ASSERT_TRUE(waitOpened(*w, "confirmSheet"));
+    EXPECT_EQ(text(*w, QStringLiteral("confirmAmount")), "4 Qelt");
+
+    // Everything the sheet showed changes behind it.
+    auto *model = w->find(QStringLiteral("sendScreen"))->findChild<SendScreenModel *>();
+    ASSERT_TRUE(model);
+    const QString other = testKey(QStringLiteral("behind the sheet")).address();
+    const QString gold = QStringLiteral("asset/%1/gold").arg(devnet::demoAccounts().at(1).address);
+    model->pickAsset(gold);
+    model->setRecipient(other);
+    model->setAmount(QStringLiteral("9"));
+    model->setMemo(QStringLiteral("other"));
+
+    w->click(QStringLiteral("confirmSendButton"));
+    ASSERT_TRUE(w->waitFor(QStringLiteral("sendSuccessScreen"), 45000));
+    EXPECT_EQ(text(*w, QStringLiteral("sentText")), "4 Qelt is on its way to");
+    CosmosClient client(devnet.url());
+    EXPECT_EQ(waitTask(client.balances(newAddress)), (QMap<QString, BigInt>{{QStringLiteral("qelm"), BigInt(4000)}}));
+    EXPECT_TRUE(waitTask(client.balances(other)).isEmpty());
+    const QString hash = property(*w, QStringLiteral("txHashRow"), "copyValue").toString();
+    const QString memo = devnet.node().withNode([&](const devnet::Node &n) {
+        const devnet::IncludedTx *tx = n.findTx(hash);
+        return tx ? QString::fromStdString(tx->tx["body"]["memo"].get<std::string>()) : QString();
+    });
+    EXPECT_EQ(memo, "tea");
+}
+
 TEST_F(SendGuiTest, AScreenClosedWhileSendingDropsTheResult)
 {
     auto w = openSend();

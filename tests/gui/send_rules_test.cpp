@@ -193,6 +193,10 @@ TEST_F(SendRulesTest, AmountFilterFollowsTheDecimals)
     model.editAmount(QStringLiteral("12."));
     EXPECT_EQ(model.amount(), "12");
     EXPECT_EQ(replaced.count(), 1);
+
+    // A pasted megabyte of digits is cut to the length of the longest amount.
+    const QString pasted(1 << 20, u'7');
+    EXPECT_EQ(SendScreenModel::filterAmount(pasted, 3).size(), SendScreenModel::maxAmountLength());
 }
 
 TEST_F(SendRulesTest, MaxFillsWhatCanBeSent)

@@ -9,6 +9,7 @@
 #include "elements/toasts.h"
 #include "platform/testing/fake_services.h"
 #include "platform/testing/memory_secure_store.h"
+#include "screens/backup/backup_screen_model.h"
 #include "support/devnet_fixture.h"
 #include "support/wait_task.h"
 #include "wallet/wallet_controller.h"
@@ -16,7 +17,10 @@
 #include <QCoro/QCoroTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QJSValue>
+#include <QMetaProperty>
 #include <QQuickItem>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -53,8 +57,81 @@ private:
     bool m_open = false;
 };
 
+// The texts in a property value, JS values and lists included.
+QString textsOf(const QVariant &value, int depth = 0)
+{
+    if (depth > 4)
+        return {};
+    if (value.metaType() == QMetaType::fromType<QJSValue>())
+        return textsOf(value.value<QJSValue>().toVariant(), depth + 1);
+    if (value.metaType() == QMetaType::fromType<QString>())
+        return value.toString();
+    if (value.metaType() == QMetaType::fromType<QStringList>())
+        return value.toStringList().join(QLatin1Char(' '));
+    QStringList parts;
+    if (value.metaType() == QMetaType::fromType<QVariantList>()) {
+        for (const QVariant &item : value.toList())
+            parts.append(textsOf(item, depth + 1));
+    } else if (value.metaType() == QMetaType::fromType<QVariantMap>()) {
+        for (const QVariant &item : value.toMap())
+            parts.append(textsOf(item, depth + 1));
+    }
+    return parts.join(QLatin1Char('\n'));
+}
+
+// Every text a QML object of the window holds in a property, as "objectName.property=text",
+// found from the root through the object tree and the item tree.
+QStringList stringsOfTheWindow(AppWindow &w)
+{
+    QStringList found;
+    QSet<QObject *> seen;
+    QList<QObject *> queue{w.view().contentItem()};
+    while (!queue.isEmpty()) {
+        QObject *object = queue.takeFirst();
+        if (!object || seen.contains(object))
+            continue;
+        seen.insert(object);
+        const QMetaObject *meta = object->metaObject();
+        for (int i = 0; i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            const QString text = textsOf(property.read(object));
+            if (!text.isEmpty())
+                found.append(object->objectName() + QLatin1Char('.') + QLatin1String(property.name())
+                             + QLatin1Char('=') + text);
+        }
+        queue.append(object->children());
+        if (auto *item = qobject_cast<QQuickItem *>(object)) {
+            for (QQuickItem *child : item->childItems())
+                queue.append(child);
+        }
+    }
+    return found;
+}
+
+// The properties that hold the phrase or any two of its words in a row.
+QStringList holdersOf(const QStringList &strings, const QString &phrase)
+{
+    const QStringList words = phrase.split(QLatin1Char(' '));
+    QStringList holders;
+    for (const QString &s : strings) {
+        for (qsizetype i = 0; i + 1 < words.size(); ++i) {
+            if (s.contains(words[i] + QLatin1Char(' ') + words[i + 1])) {
+                holders.append(s.section(QLatin1Char('='), 0, 0));
+                break;
+            }
+        }
+    }
+    return holders;
+}
+
 class ShellGuiTest : public WalletWindowTest {
 protected:
+    static BackupScreenModel *backupModel(AppWindow &w)
+    {
+        QQuickItem *screen = w.find(QStringLiteral("backupScreen"));
+        return screen ? screen->findChild<BackupScreenModel *>() : nullptr;
+    }
+
     QStringList arguments() const { return {QStringLiteral("--endpoint"), devnet.url()}; }
 
     QString fieldText(AppWindow &w) { return property(w, QStringLiteral("phraseField"), "text").toString(); }
@@ -109,8 +186,14 @@ TEST_F(ShellGuiTest, CreateRevealConfirmOpenThenRemove)
     QQuickItem *grid = w.waitFor(QStringLiteral("wordGrid"));
     ASSERT_TRUE(grid);
     EXPECT_EQ(text(w, QStringLiteral("appBarTitle")), "Back up your wallet");
-    const QStringList words = grid->property("words").toStringList();
+    ASSERT_TRUE(backupModel(w));
+    const QString phrase = backupModel(w)->phrase();
+    const QStringList words = phrase.split(QLatin1Char(' '));
     ASSERT_EQ(words.size(), 24);
+    EXPECT_TRUE(WalletKey::isValidMnemonic(phrase));
+    EXPECT_FALSE(holdersOf(stringsOfTheWindow(w), QStringLiteral("Back up your wallet")).isEmpty())
+        << "the walk sees the screen's own texts";
+    EXPECT_EQ(holdersOf(stringsOfTheWindow(w), phrase), QStringList()) << "the phrase stays in C++";
     EXPECT_EQ(grid->property("rows").toInt(), 8);
     EXPECT_TRUE(grid->property("blurred").toBool());
     EXPECT_TRUE(w.find(QStringLiteral("revealPill")));
@@ -129,10 +212,16 @@ TEST_F(ShellGuiTest, CreateRevealConfirmOpenThenRemove)
     EXPECT_FALSE(enabled(w, QStringLiteral("openWalletButton")));
 
     w.click(QStringLiteral("copyPhraseButton"));
-    EXPECT_EQ(clipboard.text().value_or(QString()), words.join(QLatin1Char(' ')));
+    EXPECT_EQ(clipboard.text().value_or(QString()), phrase);
+    EXPECT_TRUE(clipboard.holdsSecret()) << "marked for clipboard managers to skip";
+    EXPECT_EQ(clipboard.clearAfter(), std::chrono::milliseconds(60000));
+    EXPECT_FALSE(clipboard.history().contains(phrase));
     EXPECT_TRUE(w.app().toasts().shown());
     EXPECT_EQ(text(w, QStringLiteral("toastText")), "Copied. Clear your clipboard once it is saved.");
+    EXPECT_EQ(holdersOf(stringsOfTheWindow(w), phrase), QStringList());
     w.screenshot(QStringLiteral("backup-revealed-copied"));
+    clipboard.passClearingTime();
+    EXPECT_EQ(clipboard.text(), std::nullopt) << "taken off after its time";
 
     w.click(QStringLiteral("confirmCheck"));
     EXPECT_TRUE(checked(w, QStringLiteral("confirmCheck")));
@@ -142,14 +231,17 @@ TEST_F(ShellGuiTest, CreateRevealConfirmOpenThenRemove)
     w.click(QStringLiteral("openWalletButton"));
     ASSERT_TRUE(w.waitFor(QStringLiteral("home")));
     EXPECT_EQ(w.depth(), 1) << "the stack is back at its root";
-    EXPECT_EQ(store.value(QStringLiteral("qelt.mnemonic")), words.join(QLatin1Char(' ')));
-    EXPECT_EQ(w.app().controller().address(), WalletKey::fromMnemonic(words.join(' ')).address());
+    EXPECT_EQ(store.value(QStringLiteral("qelt.mnemonic")), phrase);
+    EXPECT_EQ(w.app().controller().address(), WalletKey::fromMnemonic(phrase).address());
+    w.settle();
+    EXPECT_EQ(holdersOf(stringsOfTheWindow(w), phrase), QStringList());
 
-    // The settings later open the phrase again in view-only form, above home.
-    w.app().navigation().push(QStringLiteral("BackupScreen"),
-                              {{QStringLiteral("phrase"), words.join(QLatin1Char(' '))},
-                               {QStringLiteral("viewOnly"), true}});
+    // The settings later open the phrase again in view-only form, above home; the
+    // screen reads the stored phrase itself.
+    w.app().navigation().push(QStringLiteral("BackupScreen"), {{QStringLiteral("viewOnly"), true}});
     ASSERT_TRUE(w.waitFor(QStringLiteral("backupScreen")));
+    ASSERT_TRUE(w.waitUntil([&] { return backupModel(w) && backupModel(w)->phrase() == phrase; }));
+    EXPECT_EQ(property(w, QStringLiteral("wordGrid"), "rows").toInt(), 8);
     EXPECT_EQ(text(w, QStringLiteral("appBarTitle")), "Recovery phrase");
     EXPECT_EQ(w.find(QStringLiteral("confirmCheck")), nullptr);
     EXPECT_EQ(w.find(QStringLiteral("openWalletButton")), nullptr);
@@ -157,6 +249,7 @@ TEST_F(ShellGuiTest, CreateRevealConfirmOpenThenRemove)
     w.screenshot(QStringLiteral("backup-view-only"));
     w.click(QStringLiteral("wordGrid"));
     EXPECT_TRUE(w.waitFor(QStringLiteral("copyPhraseButton")));
+    EXPECT_EQ(holdersOf(stringsOfTheWindow(w), phrase), QStringList());
 
     // Removing the wallet fades home out and onboarding in, whatever was open above.
     waitTask(w.app().controller().removeWallet());
@@ -169,7 +262,9 @@ TEST_F(ShellGuiTest, CreateRevealConfirmOpenThenRemove)
     w.click(QStringLiteral("createWalletButton"));
     QQuickItem *again = w.waitFor(QStringLiteral("wordGrid"));
     ASSERT_TRUE(again);
-    EXPECT_NE(again->property("words").toStringList(), words);
+    ASSERT_TRUE(backupModel(w));
+    EXPECT_NE(backupModel(w)->phrase(), phrase);
+    EXPECT_EQ(backupModel(w)->wordCount(), 24);
     EXPECT_TRUE(again->property("blurred").toBool());
 }
 
@@ -194,6 +289,73 @@ TEST_F(ShellGuiTest, StorageFailureWhileSavingShowsAToastAndAllowsRetry)
     w.click(QStringLiteral("openWalletButton"));
     EXPECT_TRUE(w.waitFor(QStringLiteral("home")));
     EXPECT_TRUE(store.contains(QStringLiteral("qelt.mnemonic")));
+}
+
+TEST_F(ShellGuiTest, AKeychainThatNeverAnswersShowsTheFailureOnTheSplash)
+{
+    store.set(QStringLiteral("qelt.mnemonic"), demoAccount().phrase);
+    store.hold(MemorySecureStore::Op::read);
+    AppWindow w(services(), arguments());
+    ASSERT_TRUE(w.waitFor(QStringLiteral("splash")));
+    WalletController &controller = w.app().controller();
+    EXPECT_EQ(controller.storeReadLimit(), std::chrono::milliseconds(20000));
+    // Start-up again with a short limit, so that the test need not wait 20 s.
+    controller.setStoreReadLimit(300ms);
+    waitTask(controller.init());
+    QQuickItem *error = w.waitFor(QStringLiteral("splashError"));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->property("text").toString(),
+              "Could not read secure storage: The keychain did not answer in time.");
+    EXPECT_EQ(w.rootShown(), "splash") << "no new wallet is offered over one the keychain may hold";
+    w.screenshot(QStringLiteral("splash-keychain-silent"));
+
+    // The keychain answers at last: the start-up that the app began still ends well.
+    store.release(MemorySecureStore::Op::read);
+    EXPECT_TRUE(w.waitFor(QStringLiteral("home"), 20000));
+}
+
+TEST_F(ShellGuiTest, ScreensClosedDuringTheirWaitsDropTheirResults)
+{
+    AppWindow w(services(), arguments());
+    // The backup screen closed while its phrase is being stored: the wallet opens all the same.
+    store.hold(MemorySecureStore::Op::write);
+    w.click(QStringLiteral("createWalletButton"));
+    w.click(QStringLiteral("wordGrid"));
+    w.click(QStringLiteral("confirmCheck"));
+    w.click(QStringLiteral("openWalletButton"));
+    ASSERT_TRUE(w.waitUntil([&] { return backupModel(w) && backupModel(w)->busy(); }));
+    QPointer<BackupScreenModel> backup = backupModel(w);
+    w.app().navigation().pop();
+    ASSERT_TRUE(w.waitUntil([&] { return backup.isNull(); }));
+    store.release(MemorySecureStore::Op::write);
+    ASSERT_TRUE(w.waitFor(QStringLiteral("home")));
+    EXPECT_TRUE(store.contains(QStringLiteral("qelt.mnemonic")));
+
+    // The view-only screen closed while it reads the phrase.
+    store.hold(MemorySecureStore::Op::read);
+    w.app().navigation().push(QStringLiteral("BackupScreen"), {{QStringLiteral("viewOnly"), true}});
+    ASSERT_TRUE(w.waitFor(QStringLiteral("backupScreen")));
+    backup = backupModel(w);
+    w.app().navigation().pop();
+    ASSERT_TRUE(w.waitUntil([&] { return backup.isNull(); }));
+    store.release(MemorySecureStore::Op::read);
+    QTest::qWait(100);
+
+    // The import screen closed while its phrase is being stored.
+    waitTask(w.app().controller().removeWallet());
+    ASSERT_TRUE(w.waitFor(QStringLiteral("importPhraseButton")));
+    w.click(QStringLiteral("importPhraseButton"));
+    w.click(QStringLiteral("phraseField"));
+    w.typeText(demoAccount().phrase);
+    store.hold(MemorySecureStore::Op::write);
+    w.click(QStringLiteral("importButton"));
+    QPointer<QQuickItem> importScreen = w.find(QStringLiteral("importScreen"));
+    ASSERT_TRUE(importScreen);
+    w.app().navigation().pop();
+    ASSERT_TRUE(w.waitUntil([&] { return importScreen.isNull(); }));
+    store.release(MemorySecureStore::Op::write);
+    ASSERT_TRUE(w.waitFor(QStringLiteral("home")));
+    EXPECT_EQ(w.app().controller().address(), demoAccount().address);
 }
 
 TEST_F(ShellGuiTest, ImportsTheDemoPhraseTypedWithExtraSpacesAndCapitals)
@@ -221,6 +383,11 @@ TEST_F(ShellGuiTest, ImportsTheDemoPhraseTypedWithExtraSpacesAndCapitals)
     EXPECT_EQ(w.depth(), 1);
     EXPECT_EQ(store.value(QStringLiteral("qelt.mnemonic")), demoAccount().phrase);
     EXPECT_EQ(w.app().controller().address(), devnet::demoAccounts().constFirst().address);
+    w.settle();
+    const QStringList strings = stringsOfTheWindow(w);
+    EXPECT_EQ(holdersOf(strings, demoAccount().phrase), QStringList());
+    EXPECT_EQ(holdersOf(strings, typed.simplified()), QStringList());
+    EXPECT_EQ(holdersOf(clipboard.history(), demoAccount().phrase), QStringList());
 }
 
 TEST_F(ShellGuiTest, ImportButtonNeedsTwelveWords)

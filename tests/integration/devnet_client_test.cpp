@@ -121,7 +121,7 @@ TEST_F(DevnetClient, TransferIsConfirmedAndShownFromBothSides)
     args.memo = QStringLiteral("lunch");
     const SignedTx signedTx = buildTx(args, alice);
     const QString hash = waitTask(client->broadcast(signedTx.txBytes));
-    EXPECT_EQ(hash, QString::fromLatin1(crypto::sha256(signedTx.txBytes).toHex().toUpper()));
+    EXPECT_EQ(hash, txHash(signedTx.txBytes)) << "the hash is known before broadcasting";
     const TxResult result = waitTask(client->waitForTx(hash));
     EXPECT_EQ(result.code, 0) << result.log.toStdString();
 

@@ -11,6 +11,7 @@
 #include "platform/testing/memory_secure_store.h"
 #include "support/devnet_fixture.h"
 #include "support/loopback_server.h"
+#include "support/node_proxy.h"
 #include "support/wait_task.h"
 
 #include <QSignalSpy>
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -30,6 +32,9 @@ namespace {
 using namespace std::chrono_literals;
 using testing::waitTask;
 using Op = MemorySecureStore::Op;
+using testing::HttpRequest;
+using testing::HttpResponse;
+using testing::NodeProxy;
 
 // A valid 12-word phrase of an account that no devnet knows.
 const QString kFreshPhrase = QStringLiteral(
@@ -559,10 +564,11 @@ TEST_F(WalletControllerTest, SubmitForAnUnknownAccountFailsBeforeSigning)
 {
     auto controller = readyController(kFreshPhrase);
     QList<SendStage> stages;
+    QObject context;
     const EncodedMsg send = msgSend(BigInt(1), QStringLiteral("qelm"), controller->address(),
                                     testing::testKey(QStringLiteral("bob")).address());
     try {
-        waitTask(controller->submit({send}, StageCallback(controller.get(), [&](SendStage s) { stages.append(s); })));
+        waitTask(controller->submit({send}, StageCallback(&context, [&](SendStage s) { stages.append(s); })));
         FAIL() << "submitted from an account the chain does not know";
     } catch (const ChainException &e) {
         EXPECT_EQ(e.message(), QStringLiteral("This wallet has no Qelt yet. Receive some first."));
@@ -577,10 +583,11 @@ TEST_F(WalletControllerTest, SubmitsATransferThroughItsThreeStages)
     const BigInt before = *controller->balance();
     const QString bob = testing::testKey(QStringLiteral("bob")).address();
     QList<SendStage> stages;
+    QObject context;
 
     const QString hash = waitTask(controller->submit(
         {msgSend(BigInt(1500), QStringLiteral("qelm"), demo.address, bob)},
-        StageCallback(controller.get(), [&](SendStage s) { stages.append(s); })));
+        StageCallback(&context, [&](SendStage s) { stages.append(s); })));
 
     EXPECT_EQ(stages, (QList<SendStage>{SendStage::signing, SendStage::broadcasting, SendStage::confirming}));
     EXPECT_EQ(hash.size(), 64);
@@ -604,10 +611,11 @@ TEST_F(WalletControllerTest, SendsOneCoinToTheTrimmedRecipientWithTheTrimmedMemo
     auto controller = readyController(demo.phrase);
     const QString bob = testing::testKey(QStringLiteral("bob")).address();
     QList<SendStage> stages;
+    QObject context;
 
     const QString hash = waitTask(controller->send(
         BigInt(1234), QStringLiteral("qelm"), QStringLiteral("  rent for May \n"),
-        StageCallback(controller.get(), [&](SendStage s) { stages.append(s); }), QStringLiteral("  ") + bob + QStringLiteral("\t")));
+        StageCallback(&context, [&](SendStage s) { stages.append(s); }), QStringLiteral("  ") + bob + QStringLiteral("\t")));
 
     EXPECT_EQ(stages, (QList<SendStage>{SendStage::signing, SendStage::broadcasting, SendStage::confirming}));
     ASSERT_TRUE(waitUntil([&] {
@@ -626,6 +634,257 @@ TEST_F(WalletControllerTest, SendsOneCoinToTheTrimmedRecipientWithTheTrimmedMemo
     CosmosClient client(node->url());
     const QMap<QString, BigInt> bobBalances = waitTask(client.balances(bob));
     EXPECT_EQ(bobBalances.value(carnival), BigInt(5));
+}
+
+TEST(StageCallback, IsDroppedOnceItsContextIsGone)
+{
+    QList<SendStage> seen;
+    auto context = std::make_unique<QObject>();
+    const StageCallback bound(context.get(), [&](SendStage s) { seen.append(s); });
+    EXPECT_TRUE(bool(bound));
+    bound(SendStage::signing);
+    context.reset();
+    EXPECT_FALSE(bool(bound));
+    bound(SendStage::broadcasting);
+    EXPECT_EQ(seen, QList<SendStage>{SendStage::signing});
+
+    // An empty callback reports nothing, and calling it is harmless.
+    const StageCallback none;
+    EXPECT_FALSE(bool(none));
+    none(SendStage::confirming);
+}
+
+// ---- a payment that may have gone out --------------------------------------------------
+
+// The transactions the node has put in blocks so far.
+qsizetype includedTxs(devnet::Devnet &node)
+{
+    return node.withNode([](const devnet::Node &n) {
+        qsizetype count = 0;
+        for (qint64 height = 0; height <= n.latestBlock().height; ++height) {
+            if (const devnet::Block *block = n.block(height))
+                count += block->txs.size();
+        }
+        return count;
+    });
+}
+
+// The wallet sends through a proxy in front of the devnet, which plays the faults of a
+// network between them.
+class SubmitThroughProxyTest : public WalletControllerTest {
+protected:
+    // The demo wallet, ready behind `proxy`, with short timeouts and `confirmWindow`.
+    std::unique_ptr<WalletController> readyBehind(NodeProxy &proxy,
+                                                  std::chrono::milliseconds confirmWindow = 40s)
+    {
+        store.set(QStringLiteral("qelt.endpoint"), proxy.url());
+        store.set(QStringLiteral("qelt.mnemonic"), demoAccount().phrase);
+        auto controller = std::make_unique<WalletController>(store);
+        controller->setClientSetup([confirmWindow](CosmosClient &client) {
+            client.setPollInterval(100ms);
+            client.setTimeout(1500ms);
+            client.setConfirmWindow(confirmWindow);
+        });
+        waitTask(controller->init());
+        EXPECT_TRUE(waitUntil([&] { return controller->loaded(); }));
+        return controller;
+    }
+
+    // Sends 1500 qelm to bob: the hash, or the text a screen would show.
+    struct Outcome {
+        QString hash;
+        QString failure;
+        bool refused = false;
+    };
+    Outcome sendToBob(WalletController &controller)
+    {
+        Outcome out;
+        try {
+            out.hash = waitTask(controller.send(BigInt(1500), QStringLiteral("qelm"), QString(),
+                                                StageCallback(), bob));
+        } catch (const NodeRefusal &e) {
+            out.refused = true;
+            out.failure = e.message();
+        } catch (...) {
+            out.failure = describeError(std::current_exception(), controller.endpoint());
+        }
+        return out;
+    }
+
+    qsizetype lookups(const NodeProxy &proxy) const
+    {
+        return std::count_if(proxy.requests().cbegin(), proxy.requests().cend(), testing::isTxLookup);
+    }
+
+    const QString bob = testing::testKey(QStringLiteral("bob")).address();
+};
+
+TEST_F(SubmitThroughProxyTest, ALostBroadcastReplyIsFoundByTheLocalHash)
+{
+    NodeProxy proxy(node->url(), [](const HttpRequest &request, const NodeProxy::Upstream &upstream)
+                                     -> std::optional<HttpResponse> {
+        if (!testing::isBroadcast(request))
+            return std::nullopt;
+        upstream.forward(request); // the node takes it; its reply never comes back
+        return HttpResponse::silence();
+    });
+    auto controller = readyBehind(proxy);
+
+    const Outcome out = sendToBob(*controller);
+    EXPECT_EQ(out.failure, QString());
+    ASSERT_EQ(out.hash.size(), 64);
+    EXPECT_EQ(out.hash, out.hash.toUpper());
+    EXPECT_TRUE(node->withNode([&](const devnet::Node &n) { return n.findTx(out.hash) != nullptr; }));
+    EXPECT_EQ(includedTxs(*node), 1) << "one payment, sent once";
+}
+
+TEST_F(SubmitThroughProxyTest, FailingLookUpsAreNotYetUntilTheTransactionIsFound)
+{
+    int failed = 0;
+    NodeProxy proxy(node->url(), [&failed](const HttpRequest &request, const NodeProxy::Upstream &)
+                                     -> std::optional<HttpResponse> {
+        if (!testing::isTxLookup(request) || failed >= 2)
+            return std::nullopt;
+        ++failed;
+        return failed == 1 ? HttpResponse::json(500, R"({"code":13,"message":"internal"})")
+                           : HttpResponse::text(502, "Bad Gateway");
+    });
+    auto controller = readyBehind(proxy);
+
+    const Outcome out = sendToBob(*controller);
+    EXPECT_EQ(out.failure, QString());
+    EXPECT_EQ(failed, 2);
+    ASSERT_EQ(out.hash.size(), 64);
+    EXPECT_GE(lookups(proxy), 3);
+    EXPECT_EQ(includedTxs(*node), 1);
+}
+
+TEST_F(SubmitThroughProxyTest, ARefusalAtBroadcastSendsNothingAndSaysTheCode)
+{
+    NodeProxy proxy(node->url(), [](const HttpRequest &request, const NodeProxy::Upstream &)
+                                     -> std::optional<HttpResponse> {
+        if (!testing::isBroadcast(request))
+            return std::nullopt;
+        return HttpResponse::json(200, R"({"tx_response":{"code":19,"raw_log":"","txhash":""}})");
+    });
+    auto controller = readyBehind(proxy);
+
+    const Outcome out = sendToBob(*controller);
+    EXPECT_TRUE(out.refused);
+    EXPECT_EQ(out.failure, "code 19");
+    EXPECT_EQ(lookups(proxy), 0) << "nothing was sent, so nothing is looked for";
+    EXPECT_EQ(includedTxs(*node), 0);
+}
+
+TEST_F(SubmitThroughProxyTest, ATransactionNeverSeenEndsAsNotConfirmedNeverAsNotSent)
+{
+    // The broadcast gets lost on the way and every look-up fails to connect.
+    NodeProxy proxy(node->url(), [](const HttpRequest &request, const NodeProxy::Upstream &)
+                                     -> std::optional<HttpResponse> {
+        if (testing::isBroadcast(request))
+            return HttpResponse::silence();
+        if (testing::isTxLookup(request))
+            return HttpResponse::text(503, "");
+        return std::nullopt;
+    });
+    auto controller = readyBehind(proxy, 2s);
+
+    const Outcome out = sendToBob(*controller);
+    EXPECT_FALSE(out.refused);
+    EXPECT_EQ(out.failure, CosmosClient::notConfirmedText());
+    EXPECT_EQ(out.failure,
+              "Sent, but not confirmed within 40s. It may still land; check your activity shortly.");
+    EXPECT_EQ(includedTxs(*node), 0);
+}
+
+TEST_F(SubmitThroughProxyTest, AnIncludedFailureWithoutALogSaysItsCode)
+{
+    NodeProxy proxy(node->url(), [](const HttpRequest &request, const NodeProxy::Upstream &upstream)
+                                     -> std::optional<HttpResponse> {
+        if (!testing::isTxLookup(request))
+            return std::nullopt;
+        HttpResponse reply = upstream.forward(request);
+        if (reply.status != 200)
+            return reply;
+        Json json = Json::parse(reply.body.toStdString());
+        json["tx_response"]["code"] = 11;
+        json["tx_response"]["raw_log"] = "";
+        reply.body = compactJson(json);
+        return reply;
+    });
+    auto controller = readyBehind(proxy);
+
+    const Outcome out = sendToBob(*controller);
+    EXPECT_FALSE(out.refused);
+    EXPECT_EQ(out.failure, "code 11");
+}
+
+// ---- nothing runs on a destroyed controller ----------------------------------------------
+
+TEST_F(WalletControllerTest, DestroyedDuringARefresh)
+{
+    auto controller = readyController(demoAccount().phrase);
+    NodeHold hold(*node);
+    QCoro::Task<> refresh = controller->refresh();
+    controller.reset();
+    hold.release();
+    waitTask(std::move(refresh));
+}
+
+TEST_F(WalletControllerTest, DestroyedWhileLoadingMetadata)
+{
+    node = startDevnet({}, {}, 0, true);
+    std::atomic<bool> holdMetadata = false;
+    std::atomic<bool> metadataAsked = false;
+    NodeProxy proxy(node->url(), [&](const HttpRequest &request, const NodeProxy::Upstream &)
+                                     -> std::optional<HttpResponse> {
+        if (!holdMetadata || request.path() != QLatin1String("/norvale/assets/v1/token"))
+            return std::nullopt;
+        metadataAsked = true;
+        return HttpResponse::silence();
+    });
+    store.set(QStringLiteral("qelt.endpoint"), proxy.url());
+    store.set(QStringLiteral("qelt.mnemonic"), demoAccount().phrase);
+    auto controller = std::make_unique<WalletController>(store);
+    controller->setPollInterval(10min); // only the test starts refreshes
+    controller->setClientSetup([](CosmosClient &client) { client.setTimeout(1s); });
+    waitTask(controller->init());
+    ASSERT_TRUE(waitUntil([&] { return controller->loaded() && !controller->refreshing(); }));
+    ASSERT_FALSE(controller->tokenMeta().isEmpty());
+
+    holdMetadata = true;
+    QCoro::Task<> reload = controller->reload();
+    ASSERT_TRUE(waitUntil([&] { return bool(metadataAsked); }));
+    controller.reset();
+    waitTask(std::move(reload));
+}
+
+TEST_F(WalletControllerTest, DestroyedDuringASubmissionThatStillLands)
+{
+    std::atomic<bool> broadcastSeen = false;
+    NodeProxy proxy(node->url(), [&](const HttpRequest &request, const NodeProxy::Upstream &upstream)
+                                     -> std::optional<HttpResponse> {
+        if (!testing::isBroadcast(request))
+            return std::nullopt;
+        broadcastSeen = true;
+        upstream.forward(request);
+        return HttpResponse::silence(); // the reply is lost: the wait goes on past the reset
+    });
+    auto controller = readyController(demoAccount().phrase);
+    waitTask(controller->setEndpoint(proxy.url()));
+    auto screen = std::make_unique<QObject>();
+    QList<SendStage> stages;
+    QCoro::Task<QString> sending = controller->send(
+        BigInt(700), QStringLiteral("qelm"), QString(),
+        StageCallback(screen.get(), [&](SendStage s) { stages.append(s); }),
+        testing::testKey(QStringLiteral("bob")).address());
+    ASSERT_TRUE(waitUntil([&] { return bool(broadcastSeen); }));
+    controller.reset();
+    screen.reset();
+    EXPECT_EQ(waitTask(std::move(sending)).size(), 64) << "the transaction stands";
+    EXPECT_EQ(stages, (QList<SendStage>{SendStage::signing, SendStage::broadcasting}))
+        << "nothing is reported to a screen that has gone";
+    EXPECT_EQ(includedTxs(*node), 1);
 }
 
 // ---- node endpoint ------------------------------------------------------------------
@@ -698,11 +957,6 @@ TEST_F(WalletControllerTest, QmlEntryPointsReportTheirOutcome)
     ASSERT_TRUE(saved.wait());
     EXPECT_EQ(saved.takeFirst().at(0).toString(), QString());
     EXPECT_EQ(controller->property("status").toString(), QStringLiteral("ready"));
-
-    QSignalSpy phrase(controller.get(), &WalletController::readMnemonicFinished);
-    controller->startReadMnemonic();
-    ASSERT_TRUE(phrase.wait());
-    EXPECT_EQ(phrase.first().at(0).toString(), demoAccount().phrase);
 
     QSignalSpy tested(controller.get(), &WalletController::testEndpointFinished);
     controller->startTestEndpoint(QStringLiteral("http://127.0.0.1:1"));

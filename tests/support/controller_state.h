@@ -1,7 +1,8 @@
 #pragma once
 
 // Puts chain state into a WalletController directly, for tests of screens that read it
-// without a node behind them. Every setter notifies, as a refresh would.
+// without a node behind them. Every setter stores through the controller's own road for
+// a refresh's results, so it notifies (and counts as loaded) as a refresh would.
 
 #include "wallet/wallet_controller.h"
 
@@ -13,49 +14,52 @@ namespace qelt {
 
 class WalletControllerTestAccess {
 public:
+    using Data = WalletController::ChainData;
+
     // The account key, as an unlock would leave it (without starting the refresh timer).
-    static void setKey(WalletController &c, const WalletKey &key)
-    {
-        c.m_key = key;
-        c.notify();
-    }
+    static void setKey(WalletController &c, const WalletKey &key) { c.adoptKey(key); }
     static void setBalance(WalletController &c, std::optional<BigInt> balance)
     {
-        c.m_balance = std::move(balance);
-        c.notify();
+        change(c, [&](Data &d) { d.balance = std::move(balance); });
     }
     // Held tokens, kept in the order given; their metadata joins the cache.
     static void setTokens(WalletController &c, QList<TokenInfo> tokens)
     {
+        QMap<QString, TokenInfo> meta;
         for (const TokenInfo &token : tokens)
-            c.m_tokenMeta.insert(token.denom, token.withBalance(0));
-        c.m_tokens = std::move(tokens);
-        c.notify();
+            meta.insert(token.denom, token.withBalance(0));
+        c.cacheMetadata(meta, {});
+        change(c, [&](Data &d) { d.tokens = std::move(tokens); });
     }
     // Metadata of a token that the account does not hold.
     static void cacheToken(WalletController &c, const TokenInfo &token)
     {
-        c.m_tokenMeta.insert(token.denom, token.withBalance(0));
-        c.notify();
+        c.cacheMetadata({{token.denom, token.withBalance(0)}}, {});
+        notify(c);
     }
     static void setIdentity(WalletController &c, std::optional<IdentityInfo> identity)
     {
-        c.m_identity = std::move(identity);
-        c.notify();
+        change(c, [&](Data &d) { d.identity = std::move(identity); });
     }
     // The activity list, and the first refresh as done.
     static void setHistory(WalletController &c, QList<TxRecord> history)
     {
-        c.m_history = std::move(history);
-        c.m_loaded = true;
-        c.notify();
+        change(c, [&](Data &d) { d.history = std::move(history); });
     }
     // A notification with nothing changed, as after a poll that brought nothing new.
-    static void notify(WalletController &c) { c.notify(); }
+    static void notify(WalletController &c) { c.storeChainData(c.chainData()); }
     static void setIdentityParams(WalletController &c, std::optional<IdentityParams> params)
     {
-        c.m_identityParams = std::move(params);
-        c.notify();
+        change(c, [&](Data &d) { d.identityParams = std::move(params); });
+    }
+
+private:
+    template <class F>
+    static void change(WalletController &c, F &&edit)
+    {
+        Data data = c.chainData();
+        edit(data);
+        c.storeChainData(std::move(data));
     }
 };
 

@@ -121,6 +121,20 @@ TEST(ParseUnits, ReadsTypedAmounts)
     EXPECT_EQ(parseUnits(QStringLiteral("1"), -1), none);
 }
 
+TEST(ParseUnits, RefusesTextsLongerThanAnyAmount)
+{
+    // The largest 256-bit amount of 18 decimals still reads; one character more does not,
+    // and neither does a pasted megabyte.
+    const QString widest = formatUnits((BigInt(1) << 256) - 1, 18, false);
+    ASSERT_LE(widest.size(), kMaxAmountLength);
+    EXPECT_EQ(parseUnits(widest, 18), (BigInt(1) << 256) - 1);
+    EXPECT_EQ(parseUnits(formatUnits((BigInt(1) << 256) - 1, 18, true), 18), (BigInt(1) << 256) - 1)
+        << "grouping commas do not count";
+    EXPECT_EQ(parseUnits(QString(kMaxAmountLength + 1 - 2, u'0') + QStringLiteral(".5"), 3), std::nullopt);
+    EXPECT_EQ(parseUnits(QString(kMaxAmountLength, u'0'), 3), BigInt(0));
+    EXPECT_EQ(parseUnits(QString(1 << 20, u'9'), 3), std::nullopt);
+}
+
 TEST(ParseUnits, ReadsBackWhatFormatUnitsWrites)
 {
     const BigInt amounts[] = {0, 1, 9, 10, 999, 1000, 1001, 1234567891, big("98765432109876543210123")};

@@ -379,24 +379,61 @@ TEST(CosmosClient, waitForTxGivesUpWithTheConfirmationText)
     EXPECT_GE(node.server.requests().size(), 1);
 }
 
-TEST(CosmosClient, waitForTxPollsUntilIncludedAndStopsAtOtherFailures)
+TEST(CosmosClient, waitForTxPollsUntilIncludedWhateverTheLookUpsSay)
 {
+    // Not found, an error reply, a reply without the node's words, a silent node: all
+    // "not yet". The included transaction is given whatever its code.
     int polls = 0;
     Node node([&polls](const HttpRequest &) {
-        if (++polls < 3)
-            return grpcError(404, 5, "tx not found");
+        switch (++polls) {
+        case 1: return grpcError(404, 5, "tx not found");
+        case 2: return grpcError(500, 13, "internal");
+        case 3: return HttpResponse::text(502, "Bad Gateway");
+        case 4: return HttpResponse::silence();
+        default: break;
+        }
         return HttpResponse::json(200, R"({"tx_response":{"code":7,"raw_log":"unauthorized"}})");
     });
     node.client->setPollInterval(1ms);
+    node.client->setTimeout(200ms);
     const TxResult result = waitTask(node.client->waitForTx(QStringLiteral("AB")));
-    EXPECT_EQ(polls, 3);
+    EXPECT_EQ(polls, 5);
     EXPECT_EQ(result.code, 7);
     EXPECT_EQ(result.log, "unauthorized");
 
+    // A node that fails every look-up ends in the confirmation text, never in its own.
     Node failing([](const HttpRequest &) { return grpcError(500, 13, "internal"); });
-    failing.client->setPollInterval(1ms);
-    EXPECT_EQ(chainFailure(failing.client->waitForTx(QStringLiteral("AB"))).message(), "internal");
-    EXPECT_EQ(failing.server.requests().size(), 1);
+    failing.client->setPollInterval(5ms);
+    failing.client->setConfirmWindow(80ms);
+    EXPECT_EQ(chainFailure(failing.client->waitForTx(QStringLiteral("AB"))).message(),
+              CosmosClient::notConfirmedText());
+    EXPECT_GE(failing.server.requests().size(), 2);
+}
+
+TEST(CosmosClient, refusalsTheNodeStatesAreNodeRefusals)
+{
+    // Only the node's own words say that nothing was done.
+    Node stated([](const HttpRequest &) { return grpcError(400, 3, "tx parse error"); });
+    EXPECT_THROW(waitTask(stated.client->broadcast("x")), NodeRefusal);
+    Node coded([](const HttpRequest &) {
+        return HttpResponse::json(200, R"({"tx_response":{"code":5,"raw_log":"","txhash":"AB"}})");
+    });
+    try {
+        waitTask(coded.client->broadcast("x"));
+        ADD_FAILURE() << "expected a refusal";
+    } catch (const NodeRefusal &e) {
+        EXPECT_EQ(e.message(), "code 5");
+    }
+    for (const HttpResponse &reply : {HttpResponse::text(502, "Bad Gateway"), HttpResponse::json(503, "{}")}) {
+        Node unstated([reply](const HttpRequest &) { return reply; });
+        try {
+            waitTask(unstated.client->broadcast("x"));
+            ADD_FAILURE() << "expected a failure";
+        } catch (const NodeRefusal &) {
+            ADD_FAILURE() << "a reply without the node's words is no refusal";
+        } catch (const ChainException &) {
+        }
+    }
 }
 
 TEST(CosmosClient, smartQuerySendsTheMessageAsUrlSafeBase64)
@@ -505,6 +542,42 @@ TEST(CosmosClient, historyNeedsOnlyTheBankSearches)
     }
 }
 
+TEST(CosmosClient, valuesOfTheNodeInPathsArePercentEncoded)
+{
+    // A value that would climb out of its path, add a query or a fragment stays one segment.
+    const QString hostile = QStringLiteral("../x?y=1#z/ü");
+    const QByteArray encoded = "..%2Fx%3Fy%3D1%23z%2F%C3%BC";
+    Node node([](const HttpRequest &) { return HttpResponse::json(404, R"({"code":5,"message":"not found"})"); });
+    const struct {
+        std::function<QCoro::Task<void>()> call;
+        QByteArray prefix;
+    } cases[] = {
+        {[&]() -> QCoro::Task<void> { co_await node.client->account(hostile); }, "/cosmos/auth/v1beta1/accounts/"},
+        {[&]() -> QCoro::Task<void> { co_await node.client->balances(hostile); }, "/cosmos/bank/v1beta1/balances/"},
+        {[&]() -> QCoro::Task<void> { co_await node.client->tx(hostile); }, "/cosmos/tx/v1beta1/txs/"},
+        {[&]() -> QCoro::Task<void> { co_await node.client->identity(hostile); }, "/norvale/identity/v1/identity/"},
+        {[&]() -> QCoro::Task<void> { co_await node.client->verifier(hostile); }, "/norvale/identity/v1/verifier/"},
+        {[&]() -> QCoro::Task<void> { co_await node.client->classById(hostile); }, "/norvale/assets/v1/class/"},
+        {[&]() -> QCoro::Task<void> { co_await node.client->nftsOwned(hostile); }, "/norvale/assets/v1/nfts-owned/"},
+    };
+    for (const auto &c : cases) {
+        try {
+            waitTask(c.call());
+        } catch (const std::exception &) {
+        }
+        ASSERT_FALSE(node.server.requests().isEmpty());
+        const QByteArray target = node.server.requests().last().target;
+        EXPECT_TRUE(target.startsWith(c.prefix + encoded)) << target.toStdString();
+    }
+    // Query values were encoded already: a denomination with "&" stays one parameter.
+    try {
+        waitTask(node.client->token(QStringLiteral("asset/a&b=c")));
+    } catch (const std::exception &) {
+    }
+    EXPECT_EQ(node.server.requests().last().query().queryItemValue(QStringLiteral("denom"), QUrl::FullyDecoded),
+              "asset/a&b=c");
+}
+
 TEST(CosmosClient, closingEndsPendingAndLaterRequests)
 {
     Node node([](const HttpRequest &) { return HttpResponse::silence(); });
@@ -524,12 +597,13 @@ TEST(CosmosClient, destroyingTheClientEndsItsCoroutines)
     node.client.reset();
     EXPECT_THROW(waitTask(std::move(history)), TransportError);
 
-    // A confirmation wait between two polls.
+    // A confirmation wait between two polls: the transaction may still land, so the wait
+    // ends with the confirmation text, never with one that reads as "not sent".
     Node polled([](const HttpRequest &) { return grpcError(404, 5, "tx not found"); });
     polled.client->setPollInterval(50ms);
     QCoro::Task<TxResult> waiting = polled.client->waitForTx(QStringLiteral("AB"));
     polled.client.reset();
-    EXPECT_THROW(waitTask(std::move(waiting)), TransportError);
+    EXPECT_EQ(chainFailure(std::move(waiting)).message(), CosmosClient::notConfirmedText());
 }
 
 } // namespace

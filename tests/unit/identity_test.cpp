@@ -496,9 +496,9 @@ TEST(IdentityText, LimitAndLevels)
     EXPECT_EQ(s(identityLevelLabel(IdentityLevel::unregistered)), "Unregistered");
     EXPECT_EQ(s(identityLevelLabel(IdentityLevel::registered)), "Registered");
     EXPECT_EQ(s(identityLevelLabel(IdentityLevel::verified)), "Verified");
-    EXPECT_EQ(identityLevelColor(IdentityLevel::unregistered), 0xFFB547u);
-    EXPECT_EQ(identityLevelColor(IdentityLevel::registered), 0x6CB4FFu);
-    EXPECT_EQ(identityLevelColor(IdentityLevel::verified), 0x3DDC97u);
+    EXPECT_EQ(identityLevelTone(IdentityLevel::unregistered), "warning");
+    EXPECT_EQ(identityLevelTone(IdentityLevel::registered), "info");
+    EXPECT_EQ(identityLevelTone(IdentityLevel::verified), "success");
 }
 
 // ---- messages ----------------------------------------------------------------------
