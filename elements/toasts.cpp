@@ -57,11 +57,6 @@ void Toasts::showError(const QString &message)
     show(Kind::error, message, errorMs);
 }
 
-void Toasts::showInfo(const QString &message)
-{
-    show(Kind::success, message, successMs);
-}
-
 void Toasts::hide()
 {
     m_timer.stop();

@@ -54,8 +54,6 @@ public:
     bool copySecretToClipboard(const QString &secret, const QString &message);
     // Replaces the current toast by a 5-second error toast.
     Q_INVOKABLE void showError(const QString &message);
-    // Replaces the current toast by a confirmation with a green check.
-    Q_INVOKABLE void showInfo(const QString &message);
     Q_INVOKABLE void hide();
 
 Q_SIGNALS:

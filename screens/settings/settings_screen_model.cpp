@@ -104,8 +104,7 @@ QString SettingsScreenModel::keyPath() const
 
 void SettingsScreenModel::showPhrase()
 {
-    if (!m_busy)
-        showPhraseTask();
+    openPhrase();
 }
 
 void SettingsScreenModel::removeWallet()
@@ -121,34 +120,12 @@ void SettingsScreenModel::saveEndpoint(const QString &text)
         saveEndpointTask(endpoint);
 }
 
-QCoro::Task<> SettingsScreenModel::showPhraseTask()
+void SettingsScreenModel::openPhrase()
 {
-    const QPointer<SettingsScreenModel> self(this);
-    const QPointer<WalletController> controller = m_controller;
-    if (!controller)
-        co_return;
-    m_busy = true;
-    Q_EMIT changed();
-    std::optional<QString> phrase;
-    QString failure;
-    try {
-        phrase = co_await controller->readMnemonic();
-    } catch (...) {
-        failure = describeError(std::current_exception(), QString());
-    }
-    // The screen may have closed meanwhile: nothing opens then.
-    if (!self)
-        co_return;
-    m_busy = false;
-    Q_EMIT changed();
-    if (!failure.isEmpty()) {
-        Q_EMIT failed(failure);
-        co_return;
-    }
-    if (phrase && m_navigation)
-        m_navigation->push(QStringLiteral("BackupScreen"),
-                           {{QStringLiteral("phrase"), *phrase},
-                            {QStringLiteral("viewOnly"), true}});
+    // The view-only backup screen reads the phrase from the keychain itself and keeps it
+    // in C++: it never passes through here or through QML.
+    if (m_navigation)
+        m_navigation->push(QStringLiteral("BackupScreen"), {{QStringLiteral("viewOnly"), true}});
 }
 
 QCoro::Task<> SettingsScreenModel::removeTask()

@@ -50,8 +50,8 @@ public:
     QString connectedAppsText() const;
     void followWalletConnect(WalletConnectService *service);
 
-    // Reads the phrase and opens the view-only backup screen with it (nothing when
-    // there is none). Call after the user confirmed.
+    // Opens the view-only backup screen, which reads the phrase itself. Call after the
+    // user confirmed.
     Q_INVOKABLE void showPhrase();
     // Closes every screen above the first, then removes the wallet.
     Q_INVOKABLE void removeWallet();
@@ -68,7 +68,7 @@ Q_SIGNALS:
 
 private:
     void followScope();
-    QCoro::Task<> showPhraseTask();
+    void openPhrase();
     QCoro::Task<> removeTask();
     QCoro::Task<> saveEndpointTask(QString endpoint);
 

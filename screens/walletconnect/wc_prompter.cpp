@@ -189,7 +189,7 @@ void WcPrompter::showError(const QString &text)
 void WcPrompter::showInfo(const QString &text)
 {
     if (m_toasts)
-        m_toasts->showInfo(text);
+        m_toasts->showSuccess(text);
 }
 
 } // namespace qelt

@@ -182,7 +182,7 @@ QCoro::Task<> ConnectDappModel::runConnect(QString link)
     Q_EMIT changed();
     if (failure.isEmpty()) {
         scope->navigation.pop();
-        scope->toasts.showInfo(QStringLiteral("Connecting… approve the request when it appears."));
+        scope->toasts.showSuccess(QStringLiteral("Connecting… approve the request when it appears."));
     }
 }
 
