@@ -1,3 +1,4 @@
+#include "screens/send/asset_picker_rows.h"
 #include "screens/escrow/new_escrow_model.h"
 
 #include "core/amounts.h"
@@ -199,28 +200,8 @@ bool NewEscrowModel::canReview() const
 
 QVariantList NewEscrowModel::assetRows() const
 {
-    QVariantList rows;
-    rows.append(QVariantMap{
-        {QStringLiteral("denom"), kNative},
-        {QStringLiteral("symbol"), kQelt},
-        {QStringLiteral("title"), kQelt},
-        {QStringLiteral("subtitle"), nativeBalanceText() + QStringLiteral(" Qelt")},
-        {QStringLiteral("current"), m_denom == kNative},
-    });
-    if (!m_controller)
-        return rows;
-    for (const TokenInfo &t : m_controller->tokens()) {
-        if (!escrowableDenom(t.denom))
-            continue;
-        rows.append(QVariantMap{
-            {QStringLiteral("denom"), t.denom},
-            {QStringLiteral("symbol"), t.symbol},
-            {QStringLiteral("title"), t.name},
-            {QStringLiteral("subtitle"), formatUnits(t.balance, t.decimals) + QLatin1Char(' ') + t.symbol},
-            {QStringLiteral("current"), m_denom == t.denom},
-        });
-    }
-    return rows;
+    return assetPickerRows(nativeBalanceText(), m_controller ? m_controller->tokens() : QList<TokenInfo>(),
+                           m_denom, false, [](const TokenInfo &t) { return escrowableDenom(t.denom); });
 }
 
 void NewEscrowModel::pickAsset(const QString &denom)

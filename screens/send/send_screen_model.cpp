@@ -1,5 +1,7 @@
 #include "screens/send/send_screen_model.h"
 
+#include "screens/send/asset_picker_rows.h"
+
 #include "core/amounts.h"
 #include "core/bech32.h"
 #include "core/format.h"
@@ -303,29 +305,8 @@ QString SendScreenModel::infoText() const
 
 QVariantList SendScreenModel::assetRows() const
 {
-    QVariantList rows;
-    rows.append(QVariantMap{
-        {QStringLiteral("denom"), kNative},
-        {QStringLiteral("symbol"), kQelt},
-        {QStringLiteral("title"), kQelt},
-        {QStringLiteral("subtitle"), nativeBalanceText() + QStringLiteral(" Qelt")},
-        {QStringLiteral("current"), m_denom == kNative},
-    });
-    if (!m_controller)
-        return rows;
-    for (const TokenInfo &t : m_controller->tokens()) {
-        QString subtitle = formatUnits(t.balance, t.decimals) + QLatin1Char(' ') + t.symbol;
-        if (!t.creator.isEmpty())
-            subtitle += QStringLiteral(" · issued by ") + shortAddress(t.creator, 9, 4);
-        rows.append(QVariantMap{
-            {QStringLiteral("denom"), t.denom},
-            {QStringLiteral("symbol"), t.symbol},
-            {QStringLiteral("title"), t.name},
-            {QStringLiteral("subtitle"), subtitle},
-            {QStringLiteral("current"), m_denom == t.denom},
-        });
-    }
-    return rows;
+    return assetPickerRows(nativeBalanceText(), m_controller ? m_controller->tokens() : QList<TokenInfo>(),
+                           m_denom, true);
 }
 
 void SendScreenModel::pickAsset(const QString &denom)
