@@ -1,5 +1,6 @@
-#include "screens/send/asset_picker_rows.h"
 #include "screens/escrow/new_escrow_model.h"
+
+#include "screens/send/asset_picker_rows.h"
 
 #include "core/amounts.h"
 #include "core/bech32.h"
