@@ -1,13 +1,9 @@
 #include "wc_presentation.h"
 
 #include "core/errors.h"
+#include "screens/verifier/picture_code.h"
 
-#include <QImage>
 #include <QUrl>
-
-#include <ZXing/ReadBarcode.h>
-// ZXing names a macro after its own error type; the wallet's FormatError is meant below.
-#undef FormatError
 
 namespace qelt {
 
@@ -58,19 +54,7 @@ QVariantList summaryMessages(const TxSummary &summary)
 
 QString decodeQrPicture(const QByteArray &fileBytes)
 {
-    QImage picture;
-    if (!picture.loadFromData(fileBytes))
-        throw FormatError(QStringLiteral("That picture could not be read."));
-    const QImage gray = picture.convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
-                                int(gray.bytesPerLine()));
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    hints.setTryHarder(true);
-    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
-    if (!result.isValid())
-        throw FormatError(QStringLiteral("No QR code was found in that picture."));
-    return QString::fromStdString(result.text()).trimmed();
+    return qrTextInPicture(fileBytes).trimmed();
 }
 
 } // namespace qelt

@@ -257,7 +257,7 @@ TEST_F(WalletConnectGuiTest, LinkReadFromAPictureOfItsCode)
     ASSERT_TRUE(w->waitFor(QStringLiteral("connectDappScreen")));
     w->click(QStringLiteral("wcPickPicture"));
     ASSERT_TRUE(w->waitFor(QStringLiteral("wcLinkError")));
-    EXPECT_EQ(text(*w, QStringLiteral("wcLinkError")), QStringLiteral("That picture could not be read."));
+    EXPECT_EQ(text(*w, QStringLiteral("wcLinkError")), QStringLiteral("This picture cannot be read."));
 }
 
 TEST(WalletConnectPresentation, RowsHeadersAndPictures)
@@ -291,7 +291,7 @@ TEST(WalletConnectPresentation, RowsHeadersAndPictures)
         decodeQrPicture(png);
         ADD_FAILURE();
     } catch (const FormatError &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("No QR code was found in that picture."));
+        EXPECT_EQ(e.message(), QStringLiteral("No QR code found in this picture."));
     }
 }
 
