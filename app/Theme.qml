@@ -45,6 +45,11 @@ QtObject {
     readonly property string monoFamily: "JetBrains Mono"
 
     // Titles and amounts.
+    // The colour of a tone, see-through at `alpha` (0 to 1).
+    function toneAlpha(name: string, alpha: real): color {
+        const c = tone(name)
+        return Qt.rgba(c.r, c.g, c.b, alpha)
+    }
     function display(size: real, weight: int): font {
         return Qt.font({
             family: displayFamily,

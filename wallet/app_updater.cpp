@@ -115,12 +115,8 @@ QCoro::Task<> AppUpdater::check(bool manual)
         m_checking = false;
         setState(UpdateState::available);
         co_return;
-    } catch (const QeltError &e) {
-        failure = e.message();
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
     } catch (...) {
-        failure = QStringLiteral("unknown error");
+        failure = qelt::errorText(std::current_exception());
     }
     if (!self)
         co_return;

@@ -38,13 +38,6 @@ qint64 systemNowMs()
     return QDateTime::currentMSecsSinceEpoch();
 }
 
-QString errorText(const std::exception &e)
-{
-    if (const auto *q = dynamic_cast<const QeltError *>(&e))
-        return q->message();
-    return QString::fromUtf8(e.what());
-}
-
 Json parseStored(const std::optional<QString> &text)
 {
     if (!text)

@@ -40,7 +40,7 @@ QString textForm(const Json &obj, const char *key)
 QString coinText(const QString &denom, const QString &amount)
 {
     if (denom == QLatin1String(ChainConfig::nativeDenom)) {
-        if (const auto value = jsonfields::decimalDigits(amount))
+        if (const auto value = parseDecimal(amount))
             return formatAmount(*value) + QStringLiteral(" Qelt");
     }
     if (denom.startsWith(QLatin1String("asset/")))
@@ -226,7 +226,7 @@ SignDirectRequest SignDirectRequest::parse(const Json &params, const std::option
     const auto number = doc.find("accountNumber");
     std::optional<BigInt> account;
     if (number != doc.end() && (number->is_string() || number->is_number_integer()))
-        account = jsonfields::decimalDigits(textForm(doc, "accountNumber"));
+        account = parseDecimal(textForm(doc, "accountNumber"));
     // The sign document holds it as a uint64.
     if (!account || *account > BigInt(std::numeric_limits<std::uint64_t>::max()))
         throw SignRequestException(QStringLiteral("Bad account number."));

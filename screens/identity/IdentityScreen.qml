@@ -64,12 +64,12 @@ ScreenPage {
                                 height: 48
                                 radius: 24
                                 anchors.verticalCenter: parent.verticalCenter
-                                color: Qt.rgba(idModel.levelColor.r, idModel.levelColor.g, idModel.levelColor.b, 0.15)
+                                color: Theme.toneAlpha(idModel.levelTone, 0.15)
                                 Icon {
                                     anchors.centerIn: parent
                                     glyph: Icons[idModel.levelIcon] ?? ""
                                     size: 26
-                                    color: idModel.levelColor
+                                    color: Theme.tone(idModel.levelTone)
                                 }
                             }
                             Column {
@@ -80,7 +80,7 @@ ScreenPage {
                                     objectName: "idLevel"
                                     text: idModel.levelLabel
                                     size: 24
-                                    color: idModel.levelColor
+                                    color: Theme.tone(idModel.levelTone)
                                 }
                                 BodyText {
                                     objectName: "idLimit"
@@ -173,8 +173,7 @@ ScreenPage {
                                 height: levelTexts.implicitHeight + 24
                                 radius: 16
                                 color: levelRow.modelData.current
-                                       ? Qt.rgba(levelRow.modelData.color.r, levelRow.modelData.color.g,
-                                                 levelRow.modelData.color.b, 0.08)
+                                       ? Theme.toneAlpha(levelRow.modelData.tone, 0.08)
                                        : "transparent"
                                 Icon {
                                     id: levelIcon
@@ -182,7 +181,7 @@ ScreenPage {
                                     anchors.verticalCenter: parent.verticalCenter
                                     glyph: Icons[levelRow.modelData.icon] ?? ""
                                     size: 20
-                                    color: levelRow.modelData.color
+                                    color: Theme.tone(levelRow.modelData.tone)
                                 }
                                 Column {
                                     id: levelTexts

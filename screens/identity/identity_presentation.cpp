@@ -17,11 +17,6 @@ QString identityLevelIcon(IdentityLevel level)
     return QStringLiteral("personOutline");
 }
 
-QColor identityLevelQColor(IdentityLevel level)
-{
-    return QColor::fromRgb(identityLevelColor(level));
-}
-
 QString qeltText(const BigInt &amount)
 {
     return formatAmount(amount) + QStringLiteral(" Qelt");

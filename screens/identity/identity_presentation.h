@@ -20,7 +20,6 @@ class FilePicker;
 
 // How the identity screens show a level: its glyph name in Icons and its colour.
 QString identityLevelIcon(IdentityLevel level);
-QColor identityLevelQColor(IdentityLevel level);
 
 // "{formatAmount(amount)} Qelt".
 QString qeltText(const BigInt &amount);

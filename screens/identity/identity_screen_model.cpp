@@ -94,9 +94,9 @@ QString IdentityScreenModel::levelLabel() const
     return identityLevelLabel(currentLevel());
 }
 
-QColor IdentityScreenModel::levelColor() const
+QString IdentityScreenModel::levelTone() const
 {
-    return identityLevelQColor(currentLevel());
+    return identityLevelTone(currentLevel());
 }
 
 QString IdentityScreenModel::levelIcon() const
@@ -178,7 +178,7 @@ QVariantList IdentityScreenModel::levels() const
             {QStringLiteral("description"), row.description},
             {QStringLiteral("limit"), row.limit},
             {QStringLiteral("current"), current},
-            {QStringLiteral("color"), identityLevelQColor(row.level)},
+            {QStringLiteral("tone"), identityLevelTone(row.level)},
             {QStringLiteral("icon"), identityLevelIcon(row.level)},
         });
     }

@@ -29,7 +29,7 @@ class IdentityScreenModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
     Q_PROPERTY(QString level READ level NOTIFY changed)
     Q_PROPERTY(QString levelLabel READ levelLabel NOTIFY changed)
-    Q_PROPERTY(QColor levelColor READ levelColor NOTIFY changed)
+    Q_PROPERTY(QString levelTone READ levelTone NOTIFY changed)
     Q_PROPERTY(QString levelIcon READ levelIcon NOTIFY changed)
     Q_PROPERTY(QString limitText READ limitText NOTIFY changed)
     Q_PROPERTY(QString did READ did NOTIFY changed)
@@ -66,7 +66,8 @@ public:
     QString emptyText() const;
     QString level() const;
     QString levelLabel() const;
-    QColor levelColor() const;
+    // The level's colour as a tone that Theme.tone() resolves.
+    QString levelTone() const;
     QString levelIcon() const;
     QString limitText() const;
     QString did() const;
