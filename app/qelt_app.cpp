@@ -101,6 +101,12 @@ QeltApp::QeltApp(QQuickView &view, const QStringList &arguments, const PlatformS
     m_scope->identityService = m_identity.get();
     m_updater = std::make_unique<AppUpdater>();
     m_updater->setUrlLauncher(appServices.urlLauncher);
+    // Back in the foreground: check again, unless a check started in the last 6 hours.
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, m_updater.get(),
+                     [updater = m_updater.get()](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive)
+                             updater->startMaybeCheck();
+                     });
     m_scope->updater = m_updater.get();
     m_scope->assets = m_assets.get();
     m_scope->attest = m_attest.get();

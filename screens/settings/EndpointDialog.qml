@@ -23,7 +23,8 @@ AppDialog {
         id: model
     }
 
-    contentItem: Column {
+    Column {
+        width: dialog.availableWidth
         spacing: 12
         BodyText {
             width: parent.width

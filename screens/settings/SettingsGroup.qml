@@ -1,8 +1,8 @@
 import QtQuick
 import Qelt
 
-// A panel without inner margin holding its tiles one under another, with dividers
-// indented by 60 between them.
+// A panel without inner margin holding its tiles one under another (a tile with
+// `divider` draws the line, indented by 60, under itself).
 Rectangle {
     id: group
     default property alias tiles: column.data
@@ -17,17 +17,5 @@ Rectangle {
     Column {
         id: column
         width: parent.width
-    }
-    // The dividers sit on the tiles' lower edges, all but the last.
-    Repeater {
-        model: Math.max(0, column.visibleChildren.length - 1)
-        Rectangle {
-            required property int index
-            x: 60
-            y: column.visibleChildren[index] ? column.visibleChildren[index].y + column.visibleChildren[index].height : 0
-            width: group.width - 60
-            height: 1
-            color: Theme.border
-        }
     }
 }

@@ -40,6 +40,7 @@ ScreenPage {
                     width: content.inner
                     SettingsTile {
                         objectName: "endpointTile"
+                        divider: true
                         glyph: Icons.server
                         title: "Node endpoint"
                         subtitle: model.endpoint
@@ -79,6 +80,7 @@ ScreenPage {
                     width: content.inner
                     SettingsTile {
                         objectName: "showPhraseTile"
+                        divider: true
                         glyph: Icons.key
                         title: "Show recovery phrase"
                         actionable: !model.busy

@@ -15,6 +15,8 @@ ItemDelegate {
     property color titleColor: Theme.white
     property bool actionable: false
     property bool busy: false
+    // A line under the tile, indented by 60, towards the next tile of its group.
+    property bool divider: false
 
     width: parent ? parent.width : 320
     implicitHeight: Math.max(64, texts.implicitHeight + 28)
@@ -41,7 +43,9 @@ ItemDelegate {
             visible: tile.visualFocus
         }
     }
-    contentItem: Item {
+    contentItem: Item {}
+    Item {
+        anchors.fill: parent
         Rectangle {
             id: box
             x: 14
@@ -105,6 +109,14 @@ ItemDelegate {
             color: Theme.muted
             Accessible.ignored: true
         }
+    }
+    Rectangle {
+        visible: tile.divider
+        x: 60
+        y: tile.height - 1
+        width: tile.width - 60
+        height: 1
+        color: Theme.border
     }
     Keys.onReturnPressed: if (tile.actionable) tile.clicked()
     Keys.onEnterPressed: if (tile.actionable) tile.clicked()

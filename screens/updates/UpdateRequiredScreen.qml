@@ -27,8 +27,9 @@ Popup {
         color: "#09090B"
     }
 
-    contentItem: Flickable {
+    Flickable {
         id: scroller
+        anchors.fill: parent
         objectName: "updateScroller"
         contentHeight: Math.max(column.implicitHeight + 48, scroller.height)
         clip: true

@@ -167,8 +167,11 @@ TEST_F(SettingsGuiTest, RequiredUpdateCoversOpenDialogsAndItsButtonOpensTheDownl
     updater.setInstalled(QStringLiteral("1.3.0"), 9);
     ASSERT_TRUE(w.waitFor(QStringLiteral("home"), 20000));
 
-    // The start check, 2 s after start: up to date, and nothing covers the window.
-    ASSERT_TRUE(w.waitUntil([&] { return hub.requests().size() == 1 && !updater.checking(); }, 10000));
+    // The window checks by itself soon after start; then a check of this register finds
+    // the build current, and nothing covers the window.
+    ASSERT_TRUE(w.waitUntil([&] { return updater.lastCheck() && !updater.checking(); }, 10000));
+    waitTask(updater.check(true));
+    EXPECT_GE(hub.requests().size(), 1);
     EXPECT_EQ(updater.state(), UpdateState::upToDate);
     EXPECT_FALSE(w.find(QStringLiteral("updateTitle")));
 

@@ -333,7 +333,7 @@ TEST_F(AttestDevnetTest, AnUnverifiedAccountIsRefusedAndItsRecordForgotten)
     EXPECT_FALSE(waitTask(service->attestation(page.hash())).found);
 }
 
-TEST_F(AttestDevnetTest, ALostReplyKeepsTheRecordWhenTheAttestationLanded)
+TEST_F(AttestDevnetTest, ALostReplyEndsInTheAttestationThatLanded)
 {
     // Stands in front of the devnet and loses the reply of every broadcast after passing it on.
     const std::string target = devnet->url().toStdString();
@@ -354,13 +354,14 @@ TEST_F(AttestDevnetTest, ALostReplyKeepsTheRecordWhenTheAttestationLanded)
     });
     open(verifiedSigner().phrase, proxy.url(), 1500ms);
 
+    // The broadcast's reply never comes; the wallet finds its transaction by the hash it
+    // computed and the attestation ends as if the reply had arrived: one record, confirmed.
     const DocPage page = newPage(QStringLiteral("Sent, but the answer got lost"));
-    EXPECT_THROW(waitTask(attest(page)), TimeoutError);
+    EXPECT_NO_THROW(waitTask(attest(page)));
 
     const QList<SignedPage> kept = waitTask(service->signedPages());
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(kept[0].hash(), page.hash());
-    EXPECT_EQ(kept[0].height, 0);
     const SignedPage confirmed = waitTask(service->confirmSignedPage(kept[0]));
     EXPECT_GE(confirmed.height, 1);
     EXPECT_EQ(confirmed.issuerName, QStringLiteral("Norvale Demo Registry"));

@@ -128,10 +128,10 @@ TEST_F(DevnetClient, TransferIsConfirmedAndShownFromBothSides)
     EXPECT_EQ(qelmOf(carol.address()), 1500);
     EXPECT_EQ(qelmOf(alice.address()), kTestFunds - 1500 - 250);
     EXPECT_EQ(waitTask(client->account(alice.address()))->sequence, 1);
-    // Five accounts in genesis: carol's first funds give her the next number.
+    // Carol's first funds give her the number after the genesis accounts.
     const std::optional<AccountInfo> carolInfo = waitTask(client->account(carol.address()));
     ASSERT_TRUE(carolInfo.has_value());
-    EXPECT_EQ(carolInfo->accountNumber, 5);
+    EXPECT_EQ(carolInfo->accountNumber, qelt::testing::testGenesis().accounts.size());
     EXPECT_EQ(carolInfo->sequence, 0);
 
     const std::optional<TxRecord> sent = recordOf(waitTask(client->history(alice.address())), hash);
