@@ -11,7 +11,7 @@ AbstractButton {
     property string counterpartyLine
     property string description
     property string statusText
-    property color statusColor: Theme.muted
+    property string statusTone: "muted"
 
     implicitWidth: 320
     implicitHeight: texts.implicitHeight + 32
@@ -80,7 +80,7 @@ AbstractButton {
                 text: card.statusText
                 size: 13
                 weight: 700
-                color: card.statusColor
+                color: Theme.tone(card.statusTone)
                 wrapMode: Text.NoWrap
                 elide: Text.ElideRight
             }

@@ -105,7 +105,7 @@ ScreenPage {
                     width: page.innerWidth
                     horizontalAlignment: Text.AlignHCenter
                     text: detail.statusText
-                    color: detail.statusColor
+                    color: Theme.tone(detail.statusTone)
                     size: 15
                     weight: 700
                 }

@@ -156,7 +156,7 @@ ScreenPage {
                         required property string counterpartyLine
                         required property string description
                         required property string statusText
-                        required property color statusColor
+                        required property string statusTone
                         width: body.innerWidth
                         height: card.height
                         EscrowCard {
@@ -168,7 +168,7 @@ ScreenPage {
                             counterpartyLine: slot.counterpartyLine
                             description: slot.description
                             statusText: slot.statusText
-                            statusColor: slot.statusColor
+                            statusTone: slot.statusTone
                             onClicked: screen.openEscrow(slot.index, slot.escrowId)
                         }
                     }

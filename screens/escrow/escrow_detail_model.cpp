@@ -112,9 +112,9 @@ QString EscrowDetailModel::statusText() const
     return m_escrow ? escrowStatusText(*m_escrow, me()).text : QString();
 }
 
-QColor EscrowDetailModel::statusColor() const
+QString EscrowDetailModel::statusTone() const
 {
-    return m_escrow ? escrowStatusText(*m_escrow, me()).color : QColor();
+    return m_escrow ? escrowStatusText(*m_escrow, me()).tone : QString();
 }
 
 QString EscrowDetailModel::description() const

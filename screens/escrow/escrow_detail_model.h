@@ -2,7 +2,6 @@
 
 #include "core/escrow/escrow.h"
 
-#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
@@ -43,7 +42,7 @@ class EscrowDetailModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(QString amountText READ amountText NOTIFY changed)
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
-    Q_PROPERTY(QColor statusColor READ statusColor NOTIFY changed)
+    Q_PROPERTY(QString statusTone READ statusTone NOTIFY changed)
     Q_PROPERTY(QString description READ description NOTIFY changed)
     // The info rows: {label, value, copy ("" when the row copies nothing), mono}.
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
@@ -89,7 +88,7 @@ public:
     const QString &error() const { return m_error; }
     QString amountText() const;
     QString statusText() const;
-    QColor statusColor() const;
+    QString statusTone() const;
     QString description() const;
     QVariantList rows() const;
     bool isOpen() const;

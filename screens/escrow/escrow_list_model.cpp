@@ -62,8 +62,8 @@ QVariant EscrowListModel::data(const QModelIndex &index, int role) const
         return e.description;
     case StatusTextRole:
         return escrowStatusText(e, me).text;
-    case StatusColorRole:
-        return escrowStatusText(e, me).color;
+    case StatusToneRole:
+        return escrowStatusText(e, me).tone;
     default:
         return {};
     }
@@ -74,7 +74,7 @@ QHash<int, QByteArray> EscrowListModel::roleNames() const
     return {{EscrowIdRole, "escrowId"},         {SymbolRole, "symbol"},
             {AmountTextRole, "amountText"},     {CounterpartyLineRole, "counterpartyLine"},
             {DescriptionRole, "description"},   {StatusTextRole, "statusText"},
-            {StatusColorRole, "statusColor"}};
+            {StatusToneRole, "statusTone"}};
 }
 
 void EscrowListModel::refreshRows()

@@ -43,7 +43,7 @@ public:
         CounterpartyLineRole,
         DescriptionRole,
         StatusTextRole,
-        StatusColorRole,
+        StatusToneRole,
     };
 
     explicit EscrowListModel(QObject *parent = nullptr);

@@ -7,10 +7,11 @@ namespace qelt {
 
 namespace {
 
-const QColor kGrey(0x8F, 0x8F, 0x9A);
-const QColor kGreen(0x3D, 0xDC, 0x97);
-const QColor kAmber(0xFF, 0xB5, 0x47);
-const QColor kRed(0xE1, 0x19, 0x37);
+// Tones that Theme.tone() resolves.
+const QString kGrey = QStringLiteral("muted");
+const QString kGreen = QStringLiteral("success");
+const QString kAmber = QStringLiteral("warning");
+const QString kRed = QStringLiteral("accent");
 
 std::optional<TokenInfo> known(const WalletController *controller, const QString &denom)
 {

@@ -5,7 +5,6 @@
 #include "core/bigint.h"
 #include "core/escrow/escrow.h"
 
-#include <QColor>
 #include <QMetaType>
 #include <QString>
 
@@ -23,9 +22,10 @@ QString escrowSymbolOf(const WalletController *controller, const QString &denom)
 
 struct EscrowStatusText {
     QString text;
-    QColor color;
+    // A tone that Theme.tone() resolves.
+    QString tone;
 };
-// What an escrow's state means for the wallet at `me`, and its colour.
+// What an escrow's state means for the wallet at `me`, and its tone.
 EscrowStatusText escrowStatusText(const Escrow &escrow, const QString &me);
 
 // "Approved release", "Approved cancel" or "No decision yet".

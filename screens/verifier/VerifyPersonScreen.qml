@@ -169,7 +169,7 @@ ScreenPage {
                         objectName: "checkNotice"
                         width: parent.width
                         glyph: Icons[verify.noticeIcon] ?? ""
-                        tint: verify.noticeColor
+                        tint: Theme.tone(verify.noticeTone)
                         text: verify.noticeText
                     }
                     AppCheckBox {

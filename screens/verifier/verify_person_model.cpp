@@ -19,9 +19,10 @@ namespace qelt {
 
 namespace {
 
-const QColor kGreen = QColor::fromRgb(0x3DDC97);
-const QColor kRed = QColor::fromRgb(0xE11937);
-const QColor kAmber = QColor::fromRgb(0xFFB547);
+// Tones that Theme.tone() resolves.
+const QString kGreen = QStringLiteral("success");
+const QString kRed = QStringLiteral("accent");
+const QString kAmber = QStringLiteral("warning");
 
 } // namespace
 

@@ -4,7 +4,6 @@
 
 #include "core/identity.h"
 
-#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
@@ -44,7 +43,7 @@ class VerifyPersonModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString check READ check NOTIFY changed)
     Q_PROPERTY(QString noticeText READ noticeText NOTIFY changed)
     Q_PROPERTY(QString noticeIcon READ noticeIcon NOTIFY changed)
-    Q_PROPERTY(QColor noticeColor READ noticeColor NOTIFY changed)
+    Q_PROPERTY(QString noticeTone READ noticeTone NOTIFY changed)
     Q_PROPERTY(bool ticked READ ticked WRITE setTicked NOTIFY changed)
     Q_PROPERTY(bool canMark READ canMark NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
@@ -71,17 +70,17 @@ public:
     QString levelNow() const;
     std::optional<VerifyCheck> verifyCheck() const;
     QString check() const;
-    // The notice shown for a result: its text, the glyph name in Icons and the colour.
+    // The notice shown for a result: its text, the glyph name in Icons and the tone.
     struct Notice {
         QString text;
         QString icon;
-        QColor color;
+        QString tone;
     };
     static Notice noticeFor(VerifyCheck check);
     Notice notice() const;
     QString noticeText() const { return notice().text; }
     QString noticeIcon() const { return notice().icon; }
-    QColor noticeColor() const { return notice().color; }
+    QString noticeTone() const { return notice().tone; }
     bool ticked() const { return m_ticked; }
     void setTicked(bool ticked);
     bool canMark() const;

@@ -102,28 +102,28 @@ TEST_F(EscrowRulesTest, StatusTexts)
         Escrow escrow;
         QString who;
         const char *text;
-        const char *color;
+        const char *tone;
     };
     Escrow byReferee = escrowWith(std::nullopt, std::nullopt, EscrowStatus::cancelled);
     byReferee.settledBy = QStringLiteral("arbiter");
     Escrow releasedByReferee = escrowWith(std::nullopt, std::nullopt, EscrowStatus::released);
     releasedByReferee.settledBy = QStringLiteral("arbiter");
     const Case cases[] = {
-        {byReferee, me, "Refunded by the referee", "#8f8f9a"},
-        {escrowWith(V::cancel, V::cancel, EscrowStatus::cancelled), me, "Cancelled, refunded", "#8f8f9a"},
-        {releasedByReferee, me, "Released by the referee", "#3ddc97"},
-        {escrowWith(V::release, V::release, EscrowStatus::released), me, "Released", "#3ddc97"},
-        {escrowWith(V::release, std::nullopt), stranger, "Open", "#ffb547"},
-        {escrowWith(std::nullopt, std::nullopt), me, "Open: no approvals yet", "#ffb547"},
-        {escrowWith(std::nullopt, V::cancel), me, "Waiting for you", "#e11937"},
-        {escrowWith(std::nullopt, V::cancel, EscrowStatus::open, false), me, "Waiting for you", "#e11937"},
-        {escrowWith(V::release, V::cancel), me, "You disagree: release or cancel?", "#e11937"},
-        {escrowWith(V::release, std::nullopt), me, "Waiting for the other party", "#ffb547"},
+        {byReferee, me, "Refunded by the referee", "muted"},
+        {escrowWith(V::cancel, V::cancel, EscrowStatus::cancelled), me, "Cancelled, refunded", "muted"},
+        {releasedByReferee, me, "Released by the referee", "success"},
+        {escrowWith(V::release, V::release, EscrowStatus::released), me, "Released", "success"},
+        {escrowWith(V::release, std::nullopt), stranger, "Open", "warning"},
+        {escrowWith(std::nullopt, std::nullopt), me, "Open: no approvals yet", "warning"},
+        {escrowWith(std::nullopt, V::cancel), me, "Waiting for you", "accent"},
+        {escrowWith(std::nullopt, V::cancel, EscrowStatus::open, false), me, "Waiting for you", "accent"},
+        {escrowWith(V::release, V::cancel), me, "You disagree: release or cancel?", "accent"},
+        {escrowWith(V::release, std::nullopt), me, "Waiting for the other party", "warning"},
     };
     for (const Case &c : cases) {
         const EscrowStatusText s = escrowStatusText(c.escrow, c.who);
         EXPECT_EQ(s.text, c.text);
-        EXPECT_EQ(s.color.name(), c.color) << c.text;
+        EXPECT_EQ(s.tone, c.tone) << c.text;
     }
 }
 
