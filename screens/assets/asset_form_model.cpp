@@ -114,17 +114,11 @@ bool AssetFormModel::canReview() const
     return ready() && affordable() && !busy();
 }
 
-QString AssetFormModel::stageText() const
-{
-    return m_stage ? qelt::stageText(*m_stage) : QString();
-}
 
 void AssetFormModel::setStage(std::optional<SendStage> stage)
 {
-    if (stage == m_stage)
-        return;
-    m_stage = stage;
-    Q_EMIT changed();
+    if (m_stage.moveTo(stage))
+        Q_EMIT changed();
 }
 
 // ---- review and submission ------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "core/assets.h"
 #include "core/bigint.h"
 #include "core/tx.h"
+#include "wallet/screen_stage.h"
 
 #include <QList>
 #include <QMetaType>
@@ -104,9 +105,9 @@ public:
     bool affordable() const;
     QString balanceAfterText() const;
     bool canReview() const;
-    bool busy() const { return m_stage.has_value(); }
-    std::optional<SendStage> stage() const { return m_stage; }
-    QString stageText() const;
+    bool busy() const { return m_stage.busy(); }
+    std::optional<SendStage> stage() const { return m_stage.value(); }
+    QString stageText() const { return m_stage.text(); }
 
     const QString &recipient() const { return m_recipient; }
     void setRecipient(const QString &text) { assign(m_recipient, text); }
@@ -151,7 +152,7 @@ private:
     QPointer<AssetService> m_service;
     QPointer<Toasts> m_toasts;
     Clipboard *m_clipboard = nullptr;
-    std::optional<SendStage> m_stage;
+    ScreenStage m_stage;
     bool m_reviewed = false;
     QString m_recipient;
 };

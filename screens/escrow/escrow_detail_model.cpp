@@ -221,10 +221,6 @@ bool EscrowDetailModel::canResolve() const
     return actionEnabled(QStringLiteral("pay"));
 }
 
-QString EscrowDetailModel::stageText() const
-{
-    return m_stage ? qelt::stageText(*m_stage) : QString();
-}
 
 // ---- sheets and actions ----------------------------------------------------------------
 
@@ -299,9 +295,8 @@ void EscrowDetailModel::run(const QString &action)
 
 void EscrowDetailModel::setStage(std::optional<SendStage> stage)
 {
-    if (stage == m_stage)
+    if (!m_stage.moveTo(stage))
         return;
-    m_stage = stage;
     if (!stage)
         m_running.clear();
     Q_EMIT changed();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/escrow/escrow.h"
+#include "wallet/screen_stage.h"
 
 #include <QObject>
 #include <QPointer>
@@ -102,8 +103,8 @@ public:
     bool hasVoted() const;
     bool canWithdraw() const;
     bool canResolve() const;
-    bool busy() const { return m_stage.has_value(); }
-    QString stageText() const;
+    bool busy() const { return m_stage.busy(); }
+    QString stageText() const { return m_stage.text(); }
     const QString &runningAction() const { return m_running; }
     bool changedAnything() const { return m_changed; }
 
@@ -135,7 +136,7 @@ private:
     bool m_loading = false;
     int m_generation = 0;
     QString m_error;
-    std::optional<SendStage> m_stage;
+    ScreenStage m_stage;
     QString m_running;
     bool m_changed = false;
 };

@@ -256,16 +256,10 @@ void NewEscrowModel::confirm()
 
 void NewEscrowModel::setStage(std::optional<SendStage> stage)
 {
-    if (stage == m_stage)
-        return;
-    m_stage = stage;
-    Q_EMIT changed();
+    if (m_stage.moveTo(stage))
+        Q_EMIT changed();
 }
 
-QString NewEscrowModel::stageText() const
-{
-    return m_stage ? qelt::stageText(*m_stage) : QString();
-}
 
 QCoro::Task<> NewEscrowModel::createTask(Reviewed reviewed)
 {

@@ -2,6 +2,7 @@
 
 #include "core/assets.h"
 #include "core/bigint.h"
+#include "wallet/screen_stage.h"
 
 #include <QObject>
 #include <QPointer>
@@ -85,8 +86,8 @@ public:
     // {denom, symbol, title, subtitle, current}: the native coin, then escrowable held tokens.
     QVariantList assetRows() const;
 
-    bool busy() const { return m_stage.has_value(); }
-    QString stageText() const;
+    bool busy() const { return m_stage.busy(); }
+    QString stageText() const { return m_stage.text(); }
 
     Q_INVOKABLE void pasteReceiver();
     // The picker closed with `denom`: a different one becomes current and clears the amount.
@@ -126,7 +127,7 @@ private:
     QString m_receiver;
     QString m_amount;
     QString m_description;
-    std::optional<SendStage> m_stage;
+    ScreenStage m_stage;
     std::optional<Reviewed> m_reviewed;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/bigint.h"
 #include "core/identity.h"
+#include "wallet/screen_stage.h"
 #include "wallet/wallet_controller.h"
 
 #include <QColor>
@@ -29,24 +30,6 @@ QString describeFailure(std::exception_ptr error, const WalletController *contro
 
 // One label and value of a panel or sheet, as QML reads it: {label, value, bold}.
 QVariantMap infoRow(const QString &label, const QString &value, bool bold = false);
-
-// The stage of the submission a screen runs; none while idle.
-class ScreenStage {
-public:
-    bool busy() const { return m_stage.has_value(); }
-    QString text() const { return m_stage ? stageText(*m_stage) : QString(); }
-    // Moves to `stage`; false when it was there already.
-    bool moveTo(std::optional<SendStage> stage)
-    {
-        if (stage == m_stage)
-            return false;
-        m_stage = stage;
-        return true;
-    }
-
-private:
-    std::optional<SendStage> m_stage;
-};
 
 // What the identity and verifier view models take from the wallet scope of their engine.
 struct IdentityScreenServices {

@@ -380,16 +380,10 @@ void SendScreenModel::confirm()
 
 void SendScreenModel::setStage(std::optional<SendStage> stage)
 {
-    if (stage == m_stage)
-        return;
-    m_stage = stage;
-    Q_EMIT changed();
+    if (m_stage.moveTo(stage))
+        Q_EMIT changed();
 }
 
-QString SendScreenModel::stageText() const
-{
-    return m_stage ? qelt::stageText(*m_stage) : QString();
-}
 
 QCoro::Task<> SendScreenModel::sendTask(Reviewed reviewed)
 {

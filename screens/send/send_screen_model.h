@@ -3,6 +3,7 @@
 #include "core/amounts.h"
 #include "core/assets.h"
 #include "core/bigint.h"
+#include "wallet/screen_stage.h"
 
 #include <QObject>
 #include <QPointer>
@@ -125,9 +126,9 @@ public:
     // The picker's rows: {denom, symbol, title, subtitle, current}, the native coin first.
     QVariantList assetRows() const;
 
-    bool busy() const { return m_stage.has_value(); }
-    QString stageText() const;
-    std::optional<SendStage> stage() const { return m_stage; }
+    bool busy() const { return m_stage.busy(); }
+    QString stageText() const { return m_stage.text(); }
+    std::optional<SendStage> stage() const { return m_stage.value(); }
 
     // A typed edit of the amount field: keeps what the field's filter accepts for the
     // current decimals; `amountReplaced` puts a refused edit back.
@@ -177,7 +178,7 @@ private:
     QString m_recipient;
     QString m_amount;
     QString m_memo;
-    std::optional<SendStage> m_stage;
+    ScreenStage m_stage;
     std::optional<Reviewed> m_reviewed;
 };
 
