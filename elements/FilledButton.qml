@@ -3,10 +3,12 @@ import QtQuick.Controls.Basic
 import Qelt
 
 // The main action of a screen: red, full width, 58 high. While `busy` it shows a white
-// progress indicator instead of its text.
+// progress indicator instead of its text. An optional `glyph` (from Icons) stands
+// before the text.
 Button {
     id: control
     property bool busy: false
+    property string glyph: ""
 
     implicitHeight: Theme.buttonHeight
     implicitWidth: Math.max(200, contentItem.implicitWidth + 48)
@@ -20,13 +22,25 @@ Button {
     }
 
     contentItem: Item {
-        implicitWidth: children[0].implicitWidth
-        Text {
+        implicitWidth: label.implicitWidth
+        Row {
+            id: label
             anchors.centerIn: parent
             visible: !control.busy
-            text: control.text
-            font: control.font
-            color: control.enabled ? Theme.white : Theme.muted
+            spacing: 10
+            Icon {
+                visible: control.glyph !== ""
+                anchors.verticalCenter: parent.verticalCenter
+                glyph: control.glyph
+                size: 20
+                color: control.enabled ? Theme.white : Theme.muted
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: control.text
+                font: control.font
+                color: control.enabled ? Theme.white : Theme.muted
+            }
         }
         Spinner {
             anchors.centerIn: parent

@@ -88,6 +88,7 @@ Popup {
                 width: parent.width
                 focus: true
                 enabled: screen.entry ? screen.entry.url !== "" : false
+                glyph: Icons.download
                 text: "Download the new version"
                 Accessible.name: text
                 onClicked: Updater.openDownload()
