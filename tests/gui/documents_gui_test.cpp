@@ -89,6 +89,7 @@ protected:
             QTest::mouseMove(&w.view(), at, 16);
         }
         QTest::mouseRelease(&w.view(), Qt::LeftButton, Qt::NoModifier, at, 16);
+        EXPECT_TRUE(w.waitUntil([&] { return !scroller->property("moving").toBool(); }));
     }
     // Waits until no action of the signed page screen runs.
     static void waitIdle(AppWindow &w)

@@ -12,6 +12,24 @@
 
 namespace qelt::testing {
 
+namespace {
+
+QRect inkBox(const QImage &picture)
+{
+    const QImage gray = picture.convertToFormat(QImage::Format_Grayscale8);
+    QRect box;
+    for (int y = 0; y < gray.height(); ++y) {
+        const uchar *row = gray.constScanLine(y);
+        for (int x = 0; x < gray.width(); ++x) {
+            if (row[x] < 96)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+} // namespace
+
 PdfProbe probePdf(const QByteArray &pdf)
 {
     PdfProbe probe;
@@ -19,6 +37,7 @@ PdfProbe probePdf(const QByteArray &pdf)
     const PdfPageBox box = waitTask(pdfPageBox(pdf, 0));
     probe.firstPage = box.rotation % 2 ? QSizeF(box.height, box.width) : QSizeF(box.width, box.height);
     probe.text = waitTask(pdfPageTexts(pdf)).join(QLatin1Char('\n'));
+    probe.ink = inkBox(waitTask(pdfRenderPage(pdf, 0, 72)));
     for (int i = 0; i < probe.pages && probe.qr.isEmpty(); ++i) {
         const QImage page = waitTask(pdfRenderPage(pdf, i, 200));
         QByteArray png;

@@ -5,6 +5,7 @@
 // the engine's rendered-page record and the attest service's original page share a name.)
 
 #include <QByteArray>
+#include <QRect>
 #include <QSizeF>
 #include <QString>
 
@@ -15,6 +16,7 @@ struct PdfProbe {
     QSizeF firstPage; // points, as displayed
     QString text;     // the texts of all pages
     QString qr;       // the first QR code found on a page, "" when none
+    QRect ink;        // the box of the first page's dark pixels, at 72 dpi
 };
 
 PdfProbe probePdf(const QByteArray &pdf);
