@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls.Basic
 import Qelt
 
 // The Documents tab of the Create screen: what signing a page is and costs, the action

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls.Basic
 import Qelt
 
 // One signed page: its status on the network, what was signed and how it prints, the
@@ -190,7 +189,7 @@ ScreenPage {
                         glyph: Icons.print
                         text: "Print"
                         enabled: !page.busy
-                        onClicked: page.print()
+                        onClicked: page.printPdf()
                     }
                     SignedAction {
                         objectName: "shareButton"
@@ -199,7 +198,7 @@ ScreenPage {
                         glyph: Icons.share
                         text: "Save or share PDF"
                         enabled: !page.busy
-                        onClicked: page.share()
+                        onClicked: page.sharePdf()
                     }
                     SignedAction {
                         objectName: "withdrawButton"
@@ -211,34 +210,30 @@ ScreenPage {
                         enabled: !page.busy
                         onClicked: withdrawDialog.open()
                     }
-                    ProgressBar {
+                    // The thin bar that runs while an action does.
+                    Rectangle {
                         id: progress
                         objectName: "signedBusyBar"
                         visible: page.busy
                         width: parent.width
                         height: 3
-                        indeterminate: true
-                        background: Rectangle {
-                            implicitHeight: 3
+                        radius: 1.5
+                        clip: true
+                        color: Theme.border
+                        Accessible.role: Accessible.ProgressBar
+                        Accessible.name: "Working"
+                        Rectangle {
+                            id: runner
+                            width: progress.width * 0.3
+                            height: progress.height
                             radius: 1.5
-                            color: Theme.border
-                        }
-                        contentItem: Item {
-                            implicitHeight: 3
-                            clip: true
-                            Rectangle {
-                                id: runner
-                                width: parent.width * 0.3
-                                height: parent.height
-                                radius: 1.5
-                                color: Theme.accent
-                                XAnimator on x {
-                                    running: progress.visible
-                                    from: -runner.width
-                                    to: progress.width
-                                    duration: 1100
-                                    loops: Animation.Infinite
-                                }
+                            color: Theme.accent
+                            XAnimator on x {
+                                running: progress.visible
+                                from: -runner.width
+                                to: progress.width
+                                duration: 1100
+                                loops: Animation.Infinite
                             }
                         }
                     }

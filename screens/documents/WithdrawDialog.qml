@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Qelt
 
 // "Withdraw this page?": the reason (at most 200 characters) and the choice. `withdraw`

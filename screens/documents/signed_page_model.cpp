@@ -254,12 +254,12 @@ QCoro::Task<> SignedPageModel::withdrawTask(QString reason)
     co_await check();
 }
 
-void SignedPageModel::print()
+void SignedPageModel::printPdf()
 {
     run([this] { return printTask(); });
 }
 
-void SignedPageModel::share()
+void SignedPageModel::sharePdf()
 {
     run([this] { return shareTask(); });
 }

@@ -83,8 +83,8 @@ public:
     Q_INVOKABLE void load();
     // "Check again": confirms a pending record and asks the network, as an action.
     Q_INVOKABLE void checkAgain();
-    Q_INVOKABLE void print();
-    Q_INVOKABLE void share();
+    Q_INVOKABLE void printPdf();
+    Q_INVOKABLE void sharePdf();
     // Withdraws the page with the reason; an empty reason only shows why it cannot.
     Q_INVOKABLE void withdraw(const QString &reason);
 
