@@ -163,7 +163,9 @@ ScreenPage {
                         selectionColor: Theme.selection
                         selectedTextColor: Theme.white
                         activeFocusOnTab: true
-                        Accessible.role: Accessible.StaticText
+                        // Read-only text a reader can walk and select in.
+                        Accessible.role: Accessible.EditableText
+                        Accessible.readOnly: true
                         Accessible.name: "Signed text"
                     }
                 }

@@ -262,6 +262,7 @@ TEST_F(DocumentsGuiTest, APendingPageIsCheckedAgainAndTheTabReloadsOnReturn)
     auto w = openDocuments(signer().phrase);
     ASSERT_TRUE(w->waitFor(QStringLiteral("signedTile_0"), 20000));
     EXPECT_EQ(property(*w, QStringLiteral("signedTile_0"), "statusText").toString(), "Not confirmed yet");
+    w->screenshot(QStringLiteral("documents-pending-tile"));
     openTile(*w, 0, QStringLiteral("Not confirmed yet"));
     EXPECT_TRUE(w->find(QStringLiteral("checkAgainButton")));
     EXPECT_FALSE(w->find(QStringLiteral("printButton")));
