@@ -1,5 +1,6 @@
 #include "screens/documents/documents_tab_model.h"
 
+#include "core/await_both.h"
 #include "core/bigint.h"
 #include "elements/navigation.h"
 #include "elements/wallet_scope.h"
@@ -139,23 +140,9 @@ QCoro::Task<> DocumentsTabModel::load()
     QList<SignedPage> pages;
     QString failure;
     try {
-        // Both at once.
-        QCoro::Task<AttestParams> paramsTask = service->attestParams();
-        QCoro::Task<QList<SignedPage>> pagesTask = service->signedPages();
-        std::exception_ptr first;
-        try {
-            params = co_await std::move(paramsTask);
-        } catch (...) {
-            first = std::current_exception();
-        }
-        try {
-            pages = co_await std::move(pagesTask);
-        } catch (...) {
-            if (!first)
-                first = std::current_exception();
-        }
-        if (first)
-            std::rethrow_exception(first);
+        auto [loadedParams, loadedPages] = co_await awaitBoth(service->attestParams(), service->signedPages());
+        params = std::move(loadedParams);
+        pages = std::move(loadedPages);
     } catch (...) {
         failure = describeError(std::current_exception(), endpoint);
     }
