@@ -48,7 +48,11 @@ QCoro::Task<> DesktopPrintService::print(QByteArray pdf, QString documentName, Q
     printer->setFullPage(true);
     printer->setFromTo(0, 0);
 
+    // The dialog keeps a pointer to its printer until it is deleted (later than this
+    // coroutine ends): the printer goes with it.
     DialogHandle<QPrintDialog> dialog(new QPrintDialog(printer.get()));
+    QPrinter *device = printer.release();
+    QObject::connect(dialog.get(), &QObject::destroyed, [device] { delete device; });
     dialog->setWindowTitle(QStringLiteral("Print %1").arg(documentName));
     dialog->setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog->setOption(QAbstractPrintDialog::PrintPageRange, true);
@@ -56,7 +60,7 @@ QCoro::Task<> DesktopPrintService::print(QByteArray pdf, QString documentName, Q
     const int result = co_await qCoro(dialog.get(), &QDialog::finished);
     if (result != QDialog::Accepted)
         co_return;
-    co_await printPages(*printer, pdf);
+    co_await printPages(*device, pdf);
 }
 
 QCoro::Task<> DesktopPrintService::printPages(QPrinter &printer, QByteArray pdf)
