@@ -210,6 +210,9 @@ TEST_F(DocumentsGuiTest, PrintsSharesAndWithdrawsASignedPage)
     EXPECT_FALSE(w->find(QStringLiteral("checkAgainButton")));
     EXPECT_FALSE(w->find(QStringLiteral("originalMissingNote")));
     w->screenshot(QStringLiteral("signed-page-signed"));
+    EXPECT_EQ(rowValue(*w, QStringLiteral("signedRow_Fingerprint")), signed_.hash().left(16) + QStringLiteral("…"));
+    tap(*w, QStringLiteral("signedRow_Fingerprint"));
+    EXPECT_EQ(clipboard.text().value_or(QString()), signed_.hash()) << "copying gives the whole hash";
 
     tap(*w, QStringLiteral("printButton"));
     ASSERT_TRUE(w->waitUntil([&] { return printer.jobs.size() == 1; }, 20000));
