@@ -61,4 +61,10 @@ QtObject {
     readonly property string key: "\ue73c"
     readonly property string logout: "\ue9ba"
     readonly property string send: "\ue163"
+    readonly property string hourglass: "\ue88b"
+    readonly property string eventBusy: "\ue615"
+    readonly property string print: "\ue8ad"
+    readonly property string share: "\ue80d"
+    readonly property string refresh: "\ue5d5"
+    readonly property string document: "\ue873"
 }

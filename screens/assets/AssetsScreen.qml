@@ -11,7 +11,7 @@ ScreenPage {
     id: screen
     objectName: "assetsScreen"
     title: "Create"
-    readonly property var tabs: ["NFTs", "Tokens"]
+    readonly property var tabs: ["NFTs", "Tokens", "Documents"]
 
     AssetsScreenModel {
         id: assetsModel
@@ -89,6 +89,9 @@ ScreenPage {
             TokenTab {
                 objectName: "tokenTab"
                 model: assetsModel
+            }
+            DocumentsTab {
+                objectName: "documentsTab"
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "screens/escrow/escrow_detail_model.h"
 
 #include "core/amounts.h"
+#include "core/await_both.h"
 #include "core/format.h"
 #include "elements/toasts.h"
 #include "elements/wallet_scope.h"
@@ -355,22 +356,9 @@ QCoro::Task<> EscrowDetailModel::loadTask()
     QString failure;
     try {
         // Both at once; the configuration usually comes from the cache.
-        QCoro::Task<Escrow> escrowTask = service->escrow(m_id);
-        QCoro::Task<EscrowConfig> configTask = service->escrowConfig();
-        std::exception_ptr first;
-        try {
-            escrow = co_await std::move(escrowTask);
-        } catch (...) {
-            first = std::current_exception();
-        }
-        try {
-            config = co_await std::move(configTask);
-        } catch (...) {
-            if (!first)
-                first = std::current_exception();
-        }
-        if (first)
-            std::rethrow_exception(first);
+        auto [loaded, loadedConfig] = co_await awaitBoth(service->escrow(m_id), service->escrowConfig());
+        escrow = std::move(loaded);
+        config = std::move(loadedConfig);
     } catch (...) {
         failure = describeError(std::current_exception(), endpoint);
     }

@@ -5,11 +5,13 @@
 
 #include "wallet_window_test.h"
 
+#include "core/documents/attest.h"
 #include "core/tx.h"
 #include "devnet/genesis.h"
 #include "elements/navigation.h"
 #include "support/devnet_fixture.h"
 #include "support/wait_task.h"
+#include "wallet/attest_service.h"
 #include "wallet/wallet_controller.h"
 
 #include <QAccessible>
@@ -252,6 +254,25 @@ TEST_F(AccessibilityGuiTest, HomeSendAndReceiveNameEveryTarget)
     const Spoken toast = spokenAs(*w, QStringLiteral("toastText"));
     EXPECT_EQ(toast.role, QAccessible::AlertMessage);
     EXPECT_EQ(toast.name, "Address copied");
+}
+
+TEST_F(AccessibilityGuiTest, DocumentsTabAndSignedPageNameEveryTarget)
+{
+    const devnet::DemoAccount signer = devnet::demoAccounts()[3];
+    store.set(QStringLiteral("qelt.mnemonic"), signer.phrase);
+    AppWindow w(services(), QStringList{QStringLiteral("--endpoint"), devnet.url()});
+    ASSERT_TRUE(w.waitUntil([&] { return w.app().controller().loaded(); }, 20000));
+    waitTask(w.app().attest().attestPage(std::nullopt, BigInt(2000), {}, std::nullopt,
+                                         DocPage(newDocSalt(), QStringLiteral("receipt"), 1, 1, signer.address,
+                                                 QStringLiteral("Hall rent"), QStringLiteral("Paid in full")),
+                                         QStringLiteral("letter"), QrPlacement::bottomLeft, QString()));
+    w.app().navigation().push(QStringLiteral("AssetsScreen"));
+    w.click(QStringLiteral("assetsTab_Documents"));
+    ASSERT_TRUE(w.waitFor(QStringLiteral("signedTile_0"), 20000));
+    expectClean(w, "documents tab");
+    w.click(QStringLiteral("signedTile_0"));
+    ASSERT_TRUE(w.waitFor(QStringLiteral("withdrawButton"), 20000));
+    expectClean(w, "signed page");
 }
 
 TEST_F(AccessibilityGuiTest, AuditCatchesNamelessAndUnreachableTargets)

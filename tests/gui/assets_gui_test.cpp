@@ -49,20 +49,6 @@ protected:
         return w;
     }
 
-    // Scrolls the flickable around `item` so that the item shows.
-    static void reveal(AppWindow &w, QQuickItem *item)
-    {
-        for (QQuickItem *p = item ? item->parentItem() : nullptr; p; p = p->parentItem()) {
-            if (!p->inherits("QQuickFlickable"))
-                continue;
-            QQuickItem *content = p->property("contentItem").value<QQuickItem *>();
-            const qreal y = item->mapToItem(content, QPointF(0, 0)).y();
-            const qreal maxY = std::max<qreal>(0, p->property("contentHeight").toReal() - p->height());
-            p->setProperty("contentY", std::clamp<qreal>(y - 120, 0, maxY));
-            break;
-        }
-        w.settle();
-    }
     static void tap(AppWindow &w, const QString &name)
     {
         QQuickItem *item = w.waitFor(name);

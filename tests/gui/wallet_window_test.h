@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <memory>
@@ -85,6 +86,20 @@ protected:
             QObject *s = sheet(w, name);
             return s && !s->property("visible").toBool();
         });
+    }
+    // Scrolls the flickable around `item` so that the item shows.
+    static void reveal(AppWindow &w, QQuickItem *item)
+    {
+        for (QQuickItem *p = item ? item->parentItem() : nullptr; p; p = p->parentItem()) {
+            if (!p->inherits("QQuickFlickable"))
+                continue;
+            QQuickItem *content = p->property("contentItem").value<QQuickItem *>();
+            const qreal y = item->mapToItem(content, QPointF(0, 0)).y();
+            const qreal maxY = std::max<qreal>(0, p->property("contentHeight").toReal() - p->height());
+            p->setProperty("contentY", std::clamp<qreal>(y - 120, 0, maxY));
+            break;
+        }
+        w.settle();
     }
     static QString text(AppWindow &w, const QString &name) { return property(w, name, "text").toString(); }
     static QString rowValue(AppWindow &w, const QString &name) { return property(w, name, "value").toString(); }
