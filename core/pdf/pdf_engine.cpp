@@ -729,11 +729,11 @@ QCoro::Task<QImage> pdfRenderPage(QByteArray pdf, int index, double dpi)
     return run<QImage>([pdf = std::move(pdf), index, dpi] { return pdfjob::render(pdf, index, dpi); });
 }
 
-QCoro::Task<OriginalPage> renderPdfPage(QByteArray pdf, int index)
+QCoro::Task<RenderedPage> renderPdfPage(QByteArray pdf, int index)
 {
     const PdfPageBox box = co_await pdfPageBox(pdf, index);
     QImage image = co_await pdfRenderPage(std::move(pdf), index, 200.0);
-    OriginalPage result;
+    RenderedPage result;
     result.width = box.rotation % 2 ? box.height : box.width;
     result.height = box.rotation % 2 ? box.width : box.height;
     result.jpeg = co_await runOnPool<QByteArray>(QThreadPool::globalInstance(),

@@ -27,7 +27,7 @@ struct PdfPageBox {
 
 // A page rendered at 200 dpi as a baseline JPEG (quality 88), with the page's
 // displayed size in points (rotation applied).
-struct OriginalPage {
+struct RenderedPage {
     QByteArray jpeg;
     double width = 0;
     double height = 0;
@@ -72,7 +72,7 @@ QCoro::Task<QStringList> pdfPageTexts(QByteArray pdf);
 QCoro::Task<QList<OcrLine>> pdfPageLines(QByteArray pdf, int index, double scale);
 QCoro::Task<QImage> pdfRenderPage(QByteArray pdf, int index, double dpi);
 // Renders at 200 dpi on the engine's worker, then encodes the JPEG on the general pool.
-QCoro::Task<OriginalPage> renderPdfPage(QByteArray pdf, int index);
+QCoro::Task<RenderedPage> renderPdfPage(QByteArray pdf, int index);
 
 // The same jobs run on the calling thread, with an engine context of that thread
 // (the worker's own, or one made for a fuzzing or benchmark thread).

@@ -257,7 +257,7 @@ TEST(PdfEngine, RenderingHasTheDisplayedSize)
     EXPECT_EQ(failureOf<StateError>([&] { pdfjob::render(fixturePdf({huge}), 0, 200); }),
               QStringLiteral("the page could not be rendered"));
 
-    const OriginalPage original = waitTask(renderPdfPage(pdf, 0));
+    const RenderedPage original = waitTask(renderPdfPage(pdf, 0));
     EXPECT_DOUBLE_EQ(original.width, 792);
     EXPECT_DOUBLE_EQ(original.height, 612);
     const QImage jpeg = QImage::fromData(original.jpeg, "JPEG");
