@@ -10,11 +10,12 @@
 #include "app/qelt_app.h"
 #include "build_config.h"
 #include "host/desktop_services.h"
+#include "host/services/desktop_file_picker.h"
 #include "host/services/keychain_secure_store.h"
 #include "host/services/system_clipboard.h"
 
+#include <QApplication>
 #include <QColor>
-#include <QGuiApplication>
 #include <QQuickView>
 
 #if defined(Q_OS_WIN)
@@ -48,7 +49,8 @@ int main(int argc, char *argv[])
     const qelt::windows::ProcessSetup process;
 #endif
 
-    QGuiApplication application(argc, argv);
+    // A widgets application: the print and file dialogs are widgets.
+    QApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Qelt Wallet"));
     QGuiApplication::setApplicationVersion(QStringLiteral(QELT_APP_VERSION));
 
@@ -64,12 +66,14 @@ int main(int argc, char *argv[])
     qelt::DesktopUrlLauncher urlLauncher;
     qelt::SystemConnectivity connectivity;
     qelt::CommandLineDeepLinks deepLinks(arguments);
+    qelt::DesktopFilePicker filePicker;
     qelt::PlatformServices services;
     services.secureStore = &secureStore;
     services.clipboard = &clipboard;
     services.urlLauncher = &urlLauncher;
     services.connectivity = &connectivity;
     services.deepLinks = &deepLinks;
+    services.filePicker = &filePicker;
 
     QQuickView window;
     window.setColor(QColor(0x09, 0x09, 0x0B));
