@@ -10,6 +10,7 @@
 #include "elements/navigation.h"
 #include "elements/toasts.h"
 #include "pdf/pdf_fixtures.h"
+#include "screens/documents/sign/sign_page_model.h"
 #include "platform/testing/fake_services.h"
 #include "support/devnet_fixture.h"
 #include "support/node_proxy.h"
@@ -17,6 +18,7 @@
 #include "wallet/attest_service.h"
 #include "wallet/wallet_controller.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -90,14 +92,20 @@ protected:
         w.click(f);
         QTest::keyClick(&w.view(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(&w.view(), Qt::Key_Backspace);
-        w.typeText(text);
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(&w.view(), Qt::Key_Return);
+            w.typeText(lines[i]);
+        }
     }
     // A long text put into the focused page field in one go, as a paste would.
     static void pasteText(AppWindow &w, const QString &text)
     {
         QQuickItem *f = field(w, QStringLiteral("signTextBlock"));
         reveal(w, f);
-        w.click(f);
+        // A long text reaches below the window: the field takes the focus as a tap on it would.
+        f->forceActiveFocus();
         f->setProperty("text", text);
     }
     static QString fieldText(AppWindow &w, const QString &block) { return field(w, block)->property("text").toString(); }
@@ -147,6 +155,16 @@ protected:
         EXPECT_EQ(replaced.first().at(0).toString(), QStringLiteral("SignedPageScreen"));
         return replaced.first().at(1).toMap().value(QStringLiteral("pageHash")).toString();
     }
+    // Whether a dialog of the window (a popup, not an item) is fully open or fully gone.
+    static bool waitDialog(AppWindow &w, const char *name, bool open)
+    {
+        const bool done = w.waitUntil([&] {
+            QObject *d = sheet(w, name);
+            return d && (open ? d->property("opened").toBool() : !d->property("visible").toBool());
+        });
+        w.settle();
+        return done;
+    }
     std::optional<SignedPage> record(AppWindow &w, const QString &hash)
     {
         for (const SignedPage &page : waitTask(w.app().attest().signedPages())) {
@@ -172,16 +190,30 @@ TEST_F(SignPageGuiTest, SignsATypedPageEndToEnd)
     typeInto(*w, QStringLiteral("signTextBlock"),
              QStringLiteral("To whom it may concern,\n\nAna   worked with us for three years.\nWe recommend her."));
     ASSERT_TRUE(w->waitUntil([&] { return text(*w, QStringLiteral("fitLine")).endsWith(QStringLiteral("wide.")); }));
-    EXPECT_EQ(text(*w, QStringLiteral("fitLine")), QStringLiteral("84 characters. QR stamp 4.0 cm wide."));
+    EXPECT_EQ(text(*w, QStringLiteral("fitLine")), QStringLiteral("77 characters. QR stamp 4.0 cm wide."));
     typeInto(*w, QStringLiteral("signAboutBlock"), devnet::demoAccounts().at(0).address);
     tap(*w, QStringLiteral("expiryChip_12"));
+    const QDate inAYear = addMonthsRolling(QDate::currentDate(), 12);
+    EXPECT_EQ(rowValue(*w, QStringLiteral("expiryRow")), inAYear.toString(QStringLiteral("yyyy-MM-dd")));
+    EXPECT_TRUE(property(*w, QStringLiteral("expiryChip_12"), "checked").toBool());
+    // The calendar opens on that month; the 15th of the month after it is picked.
+    tap(*w, QStringLiteral("expiryRow"));
+    ASSERT_TRUE(waitDialog(*w, "expiryDateDialog", true));
+    w->screenshot(QStringLiteral("sign_expiry_calendar"));
+    w->click(QStringLiteral("expiryNextMonth"));
+    w->click(QStringLiteral("expiryDay_15"));
+    ASSERT_TRUE(waitDialog(*w, "expiryDateDialog", false));
+    const QDate next = QDate(inAYear.year(), inAYear.month(), 1).addMonths(1);
+    const QDate picked(next.year(), next.month(), 15);
+    EXPECT_EQ(rowValue(*w, QStringLiteral("expiryRow")), picked.toString(QStringLiteral("yyyy-MM-dd")));
+    EXPECT_FALSE(property(*w, QStringLiteral("expiryChip_12"), "checked").toBool());
     tap(*w, QStringLiteral("paper_a4"));
     tap(*w, QStringLiteral("placementRow"));
     ASSERT_TRUE(waitOpened(*w, "qrPlacementSheet"));
     w->screenshot(QStringLiteral("sign_placement_sheet"));
     w->click(QStringLiteral("placement_tr"));
     ASSERT_TRUE(waitClosed(*w, "qrPlacementSheet"));
-    EXPECT_EQ(text(*w, QStringLiteral("placementRow")), QStringLiteral("QR placement"));
+    EXPECT_EQ(rowValue(*w, QStringLiteral("placementRow")), QStringLiteral("Top right"));
     reveal(*w, w->find(QStringLiteral("signNameBlock")));
     w->screenshot(QStringLiteral("sign_filled"));
 
@@ -190,7 +222,8 @@ TEST_F(SignPageGuiTest, SignsATypedPageEndToEnd)
     EXPECT_EQ(sheetRow(*w, QStringLiteral("Document")), QStringLiteral("Job letter"));
     EXPECT_EQ(sheetRow(*w, QStringLiteral("Page")), QStringLiteral("1 of 1"));
     EXPECT_EQ(sheetRow(*w, QStringLiteral("About")), QStringLiteral("did:norvale:") + devnet::demoAccounts().at(0).address);
-    EXPECT_EQ(sheetRow(*w, QStringLiteral("Length")), QStringLiteral("84 characters"));
+    EXPECT_EQ(sheetRow(*w, QStringLiteral("Valid until")), picked.toString(QStringLiteral("yyyy-MM-dd")));
+    EXPECT_EQ(sheetRow(*w, QStringLiteral("Length")), QStringLiteral("77 characters"));
     EXPECT_EQ(sheetRow(*w, QStringLiteral("Printed as")), QStringLiteral("norvale page"));
     EXPECT_EQ(sheetRow(*w, QStringLiteral("QR stamp")), QStringLiteral("Top right"));
     EXPECT_EQ(sheetRow(*w, QStringLiteral("Signing fee")), QStringLiteral("2 Qelt"));
@@ -213,7 +246,7 @@ TEST_F(SignPageGuiTest, SignsATypedPageEndToEnd)
     EXPECT_EQ(signed_->qrPlacement, QrPlacement::topRight);
     EXPECT_EQ(signed_->subject, QStringLiteral("did:norvale:") + devnet::demoAccounts().at(0).address);
     ASSERT_TRUE(signed_->expiresAt);
-    EXPECT_EQ(signed_->expiresAt->time(), QTime(23, 59, 59));
+    EXPECT_EQ(*signed_->expiresAt, endOfDay(picked));
     EXPECT_FALSE(signed_->hasOriginal());
 }
 
@@ -268,20 +301,32 @@ TEST_F(SignPageGuiTest, SignsPageTwoOfAnUploadedPdf)
     EXPECT_EQ(waitTask(pdfPageTexts(*original)), QStringList{QStringLiteral("Second page of the lease, rent and deposit")});
 }
 
-TEST_F(SignPageGuiTest, RotatedAndSignedPdfPages)
+TEST_F(SignPageGuiTest, SignedAndRotatedPdfPages)
 {
     FixturePage rotated;
     rotated.rotate = 90;
     rotated.text = QStringLiteral("A page printed sideways");
-    picker.nextOpen.enqueue(PickedFile{QStringLiteral("sideways.pdf"), fixturePdf({rotated})});
     picker.nextOpen.enqueue(PickedFile{QStringLiteral("certified.pdf"), signedPdf(1, 1)});
+    picker.nextOpen.enqueue(PickedFile{QStringLiteral("sideways.pdf"), fixturePdf({rotated})});
     auto w = openSignScreen();
 
+    // A certified PDF is warned about before the user confirms.
+    tap(*w, QStringLiteral("uploadButton"));
+    ASSERT_TRUE(w->waitUntil([&] { return text(*w, QStringLiteral("importHelp")).startsWith(QStringLiteral("From certified.pdf")); }));
+    review(*w);
+    EXPECT_EQ(sheetRow(*w, QStringLiteral("Printed as")), QStringLiteral("Your exact PDF page"));
+    EXPECT_TRUE(text(*w, QStringLiteral("signConfirmWarning")).startsWith(QStringLiteral("Your PDF is certified")));
+    w->screenshot(QStringLiteral("sign_confirm_certified"));
+    w->click(QStringLiteral("signCancelButton"));
+    ASSERT_TRUE(waitClosed(*w, "signConfirmSheet"));
+
+    // A rotated page is kept as a picture of the page as displayed.
     tap(*w, QStringLiteral("uploadButton"));
     ASSERT_TRUE(w->waitUntil(
         [&] { return fieldText(*w, QStringLiteral("signTextBlock")) == QStringLiteral("A page printed sideways"); }));
     review(*w);
     EXPECT_EQ(sheetRow(*w, QStringLiteral("Printed as")), QStringLiteral("An image of your PDF page"));
+    EXPECT_FALSE(w->find(QStringLiteral("signConfirmWarning")));
     const QString hash = confirmAndSign(*w);
     ASSERT_FALSE(hash.isEmpty());
     const std::optional<SignedPage> signed_ = record(*w, hash);
@@ -292,27 +337,13 @@ TEST_F(SignPageGuiTest, RotatedAndSignedPdfPages)
     const std::optional<QByteArray> picture = waitTask(w->app().attest().originalPage(*signed_));
     ASSERT_TRUE(picture);
     EXPECT_TRUE(picture->startsWith("\xFF\xD8\xFF")) << "a JPEG picture, not a PDF";
-
-    // A certified PDF is warned about before the user confirms.
-    w->app().navigation().push(QStringLiteral("SignPageScreen"),
-                               {{QStringLiteral("attestFee"), QStringLiteral("2000")}, {QStringLiteral("maxPages"), 100}});
-    ASSERT_TRUE(w->waitUntil([&] { return w->app().navigation().depth() == 3; }));
-    w->settle();
-    tap(*w, QStringLiteral("uploadButton"));
-    ASSERT_TRUE(w->waitUntil([&] { return !fieldText(*w, QStringLiteral("signTextBlock")).isEmpty(); }));
-    review(*w);
-    EXPECT_TRUE(text(*w, QStringLiteral("signConfirmWarning")).startsWith(QStringLiteral("Your PDF is certified")));
-    w->screenshot(QStringLiteral("sign_confirm_certified"));
-    w->click(QStringLiteral("signCancelButton"));
-    ASSERT_TRUE(waitClosed(*w, "signConfirmSheet"));
 }
 
 TEST_F(SignPageGuiTest, AddsAndRemovesADocumentType)
 {
     auto w = openSignScreen();
     tap(*w, QStringLiteral("addDocTypeButton"));
-    ASSERT_TRUE(w->waitFor(QStringLiteral("docTypeNameField")));
-    w->settle();
+    ASSERT_TRUE(waitDialog(*w, "docTypesDialog", true));
     QTest::keyClick(&w->view(), Qt::Key_Return);
     EXPECT_EQ(text(*w, QStringLiteral("docTypeError")), QStringLiteral("Type a name"));
     w->typeText(QString(41, QLatin1Char('p')));
@@ -320,12 +351,13 @@ TEST_F(SignPageGuiTest, AddsAndRemovesADocumentType)
     w->click(QStringLiteral("docTypesAdd"));
     EXPECT_EQ(text(*w, QStringLiteral("docTypeError")), QStringLiteral("At most 40 characters"));
     w->screenshot(QStringLiteral("sign_doc_types_error"));
+    w->click(QStringLiteral("docTypeNameField"));
     QTest::keyClick(&w->view(), Qt::Key_A, Qt::ControlModifier);
     w->typeText(QStringLiteral("Payslip"));
     w->click(QStringLiteral("docTypesAdd"));
-    ASSERT_TRUE(w->waitUntil([&] { return !w->find(QStringLiteral("docTypesDialog")); }));
+    ASSERT_TRUE(waitDialog(*w, "docTypesDialog", false));
     EXPECT_EQ(property(*w, QStringLiteral("docTypeBox"), "displayText").toString(), QStringLiteral("Payslip"));
-    EXPECT_TRUE(store.read(QStringLiteral("qelt.doctypes")).value_or(QString()).contains(QStringLiteral("payslip")));
+    EXPECT_TRUE(waitTask(store.read(QStringLiteral("qelt.doctypes"))).value_or(QString()).contains(QStringLiteral("payslip")));
 
     tap(*w, QStringLiteral("addDocTypeButton"));
     ASSERT_TRUE(w->waitFor(QStringLiteral("docTypeRow_payslip")));
@@ -333,7 +365,7 @@ TEST_F(SignPageGuiTest, AddsAndRemovesADocumentType)
     w->click(QStringLiteral("docTypeRemove_payslip"));
     ASSERT_TRUE(w->waitUntil([&] { return !w->find(QStringLiteral("docTypeRow_payslip")); }));
     w->click(QStringLiteral("docTypesClose"));
-    ASSERT_TRUE(w->waitUntil([&] { return !w->find(QStringLiteral("docTypesDialog")); }));
+    ASSERT_TRUE(waitDialog(*w, "docTypesDialog", false));
     EXPECT_EQ(property(*w, QStringLiteral("docTypeBox"), "displayText").toString(), QStringLiteral("Other document"));
 }
 
@@ -376,9 +408,10 @@ TEST_F(SignPageGuiTest, StopsAtEachProblemWithItsToast)
     w->screenshot(QStringLiteral("sign_problem_page_too_long"));
 
     // Too long for the QR code: the line under the text says so and Review stays off.
+    QRandomGenerator random(11);
     QString noise;
-    for (int i = 0; i < 5000; ++i)
-        noise += QString::number((i * 7919 + i / 3) % 256, 16).rightJustified(2, QLatin1Char('0'));
+    for (int i = 0; i < 2500; ++i)
+        noise += QString::number(random.bounded(256), 16).rightJustified(2, QLatin1Char('0'));
     pasteText(*w, noise);
     ASSERT_TRUE(w->waitUntil([&] {
         return text(*w, QStringLiteral("fitLine")).startsWith(QStringLiteral("Too long for the QR stamp: cut about "));

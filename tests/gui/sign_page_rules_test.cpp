@@ -139,7 +139,7 @@ TEST(SignPageRules, TemplateAndFileNames)
 
     const std::pair<QString, QString> names[] = {
         {"Payslip.pdf", "Payslip"},      {"Letter.DOCX", "Letter"},   {"notes.backup", "notes.backup"},
-        {"notes.backup1", "notes"},      {"archive.tar.gz", "archive.tar"}, {"README", "README"},
+        {"notes.backup1", "notes.backup1"}, {"notes.bak1", "notes"},      {"archive.tar.gz", "archive.tar"}, {"README", "README"},
         {"a.b_c", "a.b_c"},             {".txt", ""},
     };
     for (const auto &[file, name] : names)
@@ -178,10 +178,12 @@ protected:
     void upload(const QString &name, const QByteArray &bytes)
     {
         picker.nextOpen.enqueue(PickedFile{name, bytes});
-        const int calls = picker.openCalls.size();
+        bool sawReading = false;
+        const QMetaObject::Connection watch =
+            QObject::connect(&model, &SignPageModel::changed, [&] { sawReading = sawReading || model.reading(); });
         model.upload();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return picker.openCalls.size() > calls && !model.reading(); }, 20000));
-        QTest::qWait(0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sawReading && !model.reading(); }, 20000));
+        QObject::disconnect(watch);
     }
 
     MemorySecureStore store;

@@ -110,7 +110,7 @@ BottomSheet {
             id: nextRow
             objectName: "placement_next"
             width: parent.width
-            height: (nextRow.contentItem.children[0] as Item).implicitHeight + 24
+            padding: 12
             hoverEnabled: true
             Accessible.role: Accessible.Button
             Accessible.name: "On next page"
@@ -126,8 +126,9 @@ BottomSheet {
                 radius: 16
             }
             contentItem: Item {
+                implicitHeight: (children[0] as Item).implicitHeight
                 Column {
-                    x: 16
+                    x: 4
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - 64
                     spacing: 3
@@ -148,7 +149,7 @@ BottomSheet {
                     objectName: "placementNextCheck"
                     visible: sheet.placement === "next"
                     anchors.right: parent.right
-                    anchors.rightMargin: 16
+                    anchors.rightMargin: 4
                     anchors.verticalCenter: parent.verticalCenter
                     glyph: Icons.check
                     size: 22

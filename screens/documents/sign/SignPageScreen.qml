@@ -433,28 +433,35 @@ ScreenPage {
                             color: Theme.border
                         }
                         InfoRow {
-                            id: balanceRow
                             objectName: "balanceAfterRow"
+                            visible: !signing.balanceShort
                             width: parent.width
                             label: "Balance after"
                             value: signing.balanceAfterText
                         }
-                    }
-                    // "Not enough Qelt" in bold red over the row's own value.
-                    BodyText {
-                        visible: signing.balanceShort
-                        anchors.right: parent.right
-                        y: parent.height - height - 8
-                        text: signing.balanceAfterText
-                        size: 14
-                        weight: 800
-                        color: Theme.error
-                        wrapMode: Text.NoWrap
-                        Rectangle {
-                            z: -1
-                            anchors.fill: parent
-                            anchors.margins: -2
-                            color: Theme.surface
+                        // "Not enough Qelt" in bold red.
+                        Item {
+                            objectName: "balanceShortRow"
+                            visible: signing.balanceShort
+                            width: parent.width
+                            height: shortText.implicitHeight + 16
+                            BodyText {
+                                anchors.left: parent.left
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "Balance after"
+                                size: 14
+                                muted: true
+                            }
+                            BodyText {
+                                id: shortText
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: signing.balanceAfterText
+                                size: 14
+                                weight: 800
+                                color: Theme.error
+                                wrapMode: Text.NoWrap
+                            }
                         }
                     }
                 }
