@@ -42,12 +42,12 @@ ComboBox {
     delegate: ItemDelegate {
         id: entry
         required property int index
-        required property var modelData
+        required property var model
         width: ListView.view ? ListView.view.width : 0
         height: 46
         highlighted: box.highlightedIndex === entry.index
         Accessible.name: entry.label
-        readonly property string label: box.textRole !== "" ? entry.modelData[box.textRole] : entry.modelData
+        readonly property string label: box.textRole !== "" ? entry.model[box.textRole] : entry.model.modelData
         contentItem: Text {
             text: entry.label
             font: Theme.body(14, entry.index === box.currentIndex ? 700 : 500)
