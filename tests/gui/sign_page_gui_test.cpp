@@ -281,6 +281,22 @@ TEST_F(SignPageGuiTest, SignsPageTwoOfAnUploadedPdf)
     reveal(*w, w->find(QStringLiteral("uploadButton")));
     w->screenshot(QStringLiteral("sign_pdf_page_2"));
 
+    // One character more parts the text from its page: the typeset layout, on a paper.
+    QQuickItem *textField = field(*w, QStringLiteral("signTextBlock"));
+    w->click(textField);
+    QTest::keyClick(&w->view(), Qt::Key_End, Qt::ControlModifier);
+    w->typeText(QStringLiteral("!"));
+    ASSERT_TRUE(w->waitUntil(
+        [&] { return text(*w, QStringLiteral("originalNote")).startsWith(QStringLiteral("You changed the text")); }));
+    EXPECT_TRUE(w->find(QStringLiteral("paperSelector")));
+    reveal(*w, w->find(QStringLiteral("uploadButton")));
+    w->screenshot(QStringLiteral("sign_pdf_changed"));
+    w->click(textField);
+    QTest::keyClick(&w->view(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(&w->view(), Qt::Key_Backspace);
+    ASSERT_TRUE(w->waitUntil(
+        [&] { return text(*w, QStringLiteral("originalNote")).startsWith(QStringLiteral("The signed PDF will be")); }));
+
     review(*w);
     EXPECT_EQ(sheetRow(*w, QStringLiteral("Page")), QStringLiteral("2 of 3"));
     EXPECT_EQ(sheetRow(*w, QStringLiteral("Printed as")), QStringLiteral("Your exact PDF page"));
