@@ -91,28 +91,30 @@ AppDialog {
             year: dialog.shownYear
             delegate: AbstractButton {
                 id: cell
-                required property var model
-                readonly property bool inMonth: cell.model.month === grid.month
-                readonly property var day: ({ year: cell.model.year, month: cell.model.month, day: cell.model.day })
-                readonly property bool allowed: cell.inMonth && dialog.selectable(cell.day)
-                readonly property bool current: dialog.dayValue(cell.day) === dialog.dayValue(dialog.selected)
-                objectName: cell.inMonth ? "expiryDay_" + cell.model.day : ""
+                required property int day
+                required property int month
+                required property int year
+                readonly property bool inMonth: cell.month === grid.month
+                readonly property var key: ({ year: cell.year, month: cell.month, day: cell.day })
+                readonly property bool allowed: cell.inMonth && dialog.selectable(cell.key)
+                readonly property bool current: dialog.dayValue(cell.key) === dialog.dayValue(dialog.selected)
+                objectName: cell.inMonth ? "expiryDay_" + cell.day : ""
                 implicitHeight: 38
                 enabled: cell.allowed
                 hoverEnabled: true
                 focusPolicy: cell.allowed ? Qt.StrongFocus : Qt.NoFocus
                 Accessible.role: Accessible.Button
-                Accessible.name: cell.model.day + " " + Qt.locale().standaloneMonthName(cell.model.month) + " " + cell.model.year
+                Accessible.name: cell.day + " " + Qt.locale().standaloneMonthName(cell.month) + " " + cell.year
                 onClicked: {
                     dialog.close()
-                    dialog.picked(cell.model.year, cell.model.month, cell.model.day)
+                    dialog.picked(cell.year, cell.month, cell.day)
                 }
                 background: Rectangle {
                     radius: 19
                     color: cell.current && cell.inMonth ? Theme.accent : cell.hovered && cell.allowed ? Theme.raised : "transparent"
                 }
                 contentItem: BodyText {
-                    text: cell.inMonth ? cell.model.day : ""
+                    text: cell.inMonth ? cell.day : ""
                     size: 14
                     weight: cell.current ? 800 : 600
                     horizontalAlignment: Text.AlignHCenter
