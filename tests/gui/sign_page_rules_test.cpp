@@ -367,12 +367,12 @@ TEST_F(SignPageModelTest, DocTypesDialogAddsAndRemoves)
     types.clearError();
 
     types.add(QStringLiteral("Invoice"));
-    ASSERT_TRUE(added.wait(5000) || added.size() == 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return added.size() == 1; }, 5000));
     EXPECT_EQ(added.takeFirst().at(0).toString(), QStringLiteral("invoice"));
     EXPECT_TRUE(types.customTypes().isEmpty()) << "a built-in type adds nothing";
 
     types.add(QStringLiteral("Bank  statement"));
-    ASSERT_TRUE(added.wait(5000) || added.size() == 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return added.size() == 1; }, 5000));
     EXPECT_EQ(added.takeFirst().at(0).toString(), QStringLiteral("bank-statement"));
     ASSERT_EQ(types.customTypes().size(), 1);
     model.docTypesEdited(QStringLiteral("bank-statement"));
