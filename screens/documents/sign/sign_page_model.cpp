@@ -11,7 +11,6 @@
 #include "wallet/wallet_controller.h"
 
 #include <QRegularExpression>
-#include <QTimeZone>
 
 namespace qelt {
 
