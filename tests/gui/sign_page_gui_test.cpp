@@ -433,6 +433,8 @@ TEST_F(SignPageGuiTest, StopsAtEachProblemWithItsToast)
         return text(*w, QStringLiteral("fitLine")).startsWith(QStringLiteral("Too long for the QR stamp: cut about "));
     }));
     EXPECT_TRUE(waitReady(*w, false));
+    w->app().toasts().hide();
+    reveal(*w, w->find(QStringLiteral("signAboutBlock")));
     w->screenshot(QStringLiteral("sign_problem_qr_too_long"));
 
     // Files it cannot take, the form as it was.
