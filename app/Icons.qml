@@ -67,4 +67,11 @@ QtObject {
     readonly property string share: "\ue80d"
     readonly property string refresh: "\ue5d5"
     readonly property string document: "\ue873"
+    readonly property string calendar: "\ue935"
+    readonly property string uploadFile: "\ue9fc"
+    readonly property string pdf: "\ue415"
+    readonly property string expandMore: "\ue5cf"
+    readonly property string chevronLeft: "\ue5cb"
+    readonly property string warning: "\ue002"
+    readonly property string trash: "\ue872"
 }

@@ -10,6 +10,7 @@
 #include "app/qelt_app.h"
 #include "build_config.h"
 #include "host/desktop_services.h"
+#include "host/services/desktop_file_picker.h"
 #include "host/services/desktop_print_service.h"
 #include "host/services/keychain_secure_store.h"
 #include "host/services/system_clipboard.h"
@@ -67,6 +68,7 @@ int main(int argc, char *argv[])
     qelt::SystemConnectivity connectivity;
     qelt::CommandLineDeepLinks deepLinks(arguments);
     qelt::DesktopPrintService printService;
+    qelt::DesktopFilePicker filePicker;
     qelt::PlatformServices services;
     services.secureStore = &secureStore;
     services.clipboard = &clipboard;
@@ -74,6 +76,7 @@ int main(int argc, char *argv[])
     services.connectivity = &connectivity;
     services.deepLinks = &deepLinks;
     services.printService = &printService;
+    services.filePicker = &filePicker;
 
     QQuickView window;
     window.setColor(QColor(0x09, 0x09, 0x0B));

@@ -61,7 +61,7 @@ QString AttestService::ownAddress() const
 // ---- signed pages -----------------------------------------------------------------------
 
 QCoro::Task<SignedPage> AttestService::attestPage(std::optional<QDateTime> expiresAt, BigInt fee,
-                                                  StageCallback onStage, std::optional<OriginalPage> original,
+                                                  StageCallback onStage, std::optional<AttestOriginal> original,
                                                   DocPage page, QString paper, QrPlacement placement,
                                                   QString subject)
 {

@@ -22,8 +22,9 @@ namespace qelt {
 class SecureStore;
 
 // The original of a page signed from a PDF: a one-page PDF (or a JPEG picture of a
-// rotated page) and its size in points.
-struct OriginalPage {
+// rotated page) and its size in points. (The PDF engine's RenderedPage is the rendering
+// that a picture original is made from.)
+struct AttestOriginal {
     double height = 0;
     QByteArray pdf;
     double width = 0;
@@ -52,7 +53,7 @@ public:
     // submission's failure is raised either way. A failed confirmation query is raised
     // too; the record then stays pending until a later confirmSignedPage.
     QCoro::Task<SignedPage> attestPage(std::optional<QDateTime> expiresAt, BigInt fee, StageCallback onStage,
-                                       std::optional<OriginalPage> original, DocPage page, QString paper,
+                                       std::optional<AttestOriginal> original, DocPage page, QString paper,
                                        QrPlacement placement, QString subject);
     // Fills in height, time and issuer name when the network has the page, and saves it.
     QCoro::Task<SignedPage> confirmSignedPage(SignedPage page);

@@ -309,5 +309,35 @@ TEST_F(AccessibilityGuiTest, AuditCatchesNamelessAndUnreachableTargets)
     EXPECT_FALSE(problems.contains(QStringLiteral("createWalletButton"))) << problems.toStdString();
 }
 
+TEST_F(AccessibilityGuiTest, SignScreenSheetAndDialogsNameEveryTarget)
+{
+    auto w = openDemo(devnet.url());
+    w->app().navigation().push(QStringLiteral("SignPageScreen"),
+                               {{QStringLiteral("attestFee"), QStringLiteral("2000")}, {QStringLiteral("maxPages"), 100}});
+    ASSERT_TRUE(w->waitFor(QStringLiteral("signPageScreen")));
+    expectClean(*w, "sign a page");
+
+    // Over a modal popup the screen below is out of reach, as it should be: only the
+    // popup's own targets are held to the rules.
+    const auto expectCleanTargets = [&](const QStringList &names, const char *popup) {
+        w->settle();
+        const QStringList problems = audit(*w);
+        for (const QString &problem : problems) {
+            for (const QString &name : names)
+                EXPECT_FALSE(problem.startsWith(name + QLatin1Char(' '))) << popup << ": " << problem.toStdString();
+        }
+    };
+    w->click(QStringLiteral("addDocTypeButton"));
+    ASSERT_TRUE(w->waitUntil([&] { return sheet(*w, "docTypesDialog")->property("opened").toBool(); }));
+    expectCleanTargets({"docTypeNameField", "docTypesClose", "docTypesAdd"}, "document types dialog");
+    QTest::keyClick(&w->view(), Qt::Key_Escape);
+    ASSERT_TRUE(w->waitUntil([&] { return !sheet(*w, "docTypesDialog")->property("visible").toBool(); }));
+
+    QMetaObject::invokeMethod(sheet(*w, "qrPlacementSheet"), "open");
+    ASSERT_TRUE(waitOpened(*w, "qrPlacementSheet"));
+    expectCleanTargets({"placement_tl", "placement_tr", "placement_bl", "placement_br", "placement_next"},
+                       "QR placement sheet");
+}
+
 } // namespace
 } // namespace qelt::testing

@@ -65,7 +65,7 @@ protected:
     {
         return DocPage(newDocSalt(), QStringLiteral("invoice"), number, pages, signer().address, name, text);
     }
-    static SignedPage sign(AppWindow &w, const DocPage &p, std::optional<OriginalPage> original = std::nullopt,
+    static SignedPage sign(AppWindow &w, const DocPage &p, std::optional<AttestOriginal> original = std::nullopt,
                            std::optional<QDateTime> expiresAt = std::nullopt)
     {
         return waitTask(w.app().attest().attestPage(expiresAt, BigInt(2000), {}, original, p,
@@ -296,7 +296,7 @@ TEST_F(DocumentsGuiTest, APageSignedOnAnOriginalPrintsTypesetOnceTheOriginalIsGo
     auto w = openDocuments(signer().phrase);
     const QByteArray original = originalPdf(QSizeF(500, 700), QStringLiteral("Original words of the letter"));
     const DocPage p = page(QStringLiteral("Reference"), QStringLiteral("Original words of the letter"));
-    const SignedPage signed_ = sign(*w, p, OriginalPage{700, original, 500});
+    const SignedPage signed_ = sign(*w, p, AttestOriginal{700, original, 500});
     pull(*w);
     openTile(*w, 0, QStringLiteral("Signed on norvale"));
     EXPECT_EQ(rowValue(*w, QStringLiteral("signedRow_Printsas")), "Your PDF page");

@@ -226,7 +226,7 @@ protected:
         return DocPage(newDocSalt(), QStringLiteral("job-letter"), 1, 2, controller->address(), name, text);
     }
 
-    QCoro::Task<SignedPage> attest(DocPage page, std::optional<OriginalPage> original = std::nullopt,
+    QCoro::Task<SignedPage> attest(DocPage page, std::optional<AttestOriginal> original = std::nullopt,
                                    StageCallback onStage = {})
     {
         return service->attestPage(QDateTime::currentDateTimeUtc().addDays(30), 2000, std::move(onStage),
@@ -256,7 +256,7 @@ TEST_F(AttestDevnetTest, AttestConfirmReadBackAndWithdraw)
     const QByteArray pdf("%PDF-1.7 the user's own page");
     const DocPage page = newPage(QStringLiteral("To whom it may concern,\nAnn Lee works here."),
                                  QStringLiteral("Employment letter"));
-    const SignedPage record = waitTask(attest(page, OriginalPage{842, pdf, 595},
+    const SignedPage record = waitTask(attest(page, AttestOriginal{842, pdf, 595},
                                               StageCallback(&screen, [&](SendStage s) { stages.append(s); })));
 
     EXPECT_EQ(stages, (QList<SendStage>{SendStage::signing, SendStage::broadcasting, SendStage::confirming}));
@@ -319,7 +319,7 @@ TEST_F(AttestDevnetTest, AnUnverifiedAccountIsRefusedAndItsRecordForgotten)
     open(unverifiedAccount().phrase, devnet->url());
     const DocPage page = newPage(QStringLiteral("Not mine to sign"));
     try {
-        waitTask(attest(page, OriginalPage{792, "%PDF-1.4 page", 612}));
+        waitTask(attest(page, AttestOriginal{792, "%PDF-1.4 page", 612}));
         ADD_FAILURE() << "an unverified account attested";
     } catch (const ChainException &e) {
         // The node's own log reaches the caller.
@@ -376,7 +376,7 @@ TEST_F(AttestDevnetTest, RemovingTheWalletDeletesRecordsAndSealedFiles)
     QList<QString> hashes;
     for (int i = 0; i < 3; ++i) {
         const DocPage page = newPage(QStringLiteral("Page number %1").arg(i));
-        waitTask(attest(page, OriginalPage{842, "%PDF original " + QByteArray::number(i), 595}));
+        waitTask(attest(page, AttestOriginal{842, "%PDF original " + QByteArray::number(i), 595}));
         hashes.append(page.hash());
     }
     // A sealed file of another account stays.
