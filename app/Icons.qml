@@ -61,4 +61,7 @@ QtObject {
     readonly property string key: "\ue73c"
     readonly property string logout: "\ue9ba"
     readonly property string send: "\ue163"
+    readonly property string warningShield: "\uf014"
+    readonly property string warning: "\ue002"
+    readonly property string difference: "\ueb7d"
 }
