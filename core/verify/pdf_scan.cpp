@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroFuture>
 
+#include <atomic>
 #include <utility>
 
 namespace qelt {
@@ -46,30 +47,41 @@ QImage renderOrNull(const QByteArray &pdf, int index)
     }
 }
 
-QFuture<detail::JobOutcome<QImage>> startRender(const QByteArray &pdf, int index)
-{
-    return start<QImage>(pdfEnginePool(), [pdf, index] { return renderOrNull(pdf, index); });
-}
-
 } // namespace
 
 QCoro::Task<PdfVerifyScan> scanPdfForVerify(QByteArray pdf)
 {
     const int count = std::min(
         co_await runOnPool<int>(pdfEnginePool(), [pdf] { return pdfjob::pageCount(pdf); }), kVerifyPages);
-    if (count <= 0)
-        co_return PdfVerifyScan{};
-    QFuture<detail::JobOutcome<QImage>> rendering = startRender(pdf, 0);
+    // Each page is rendered on the engine's worker and then searched on the general pool,
+    // so that pages are searched side by side while the next ones render. The results are
+    // taken in page order; once a code is found, the jobs still waiting do nothing.
+    const auto stop = std::make_shared<std::atomic_bool>(false);
+    QList<QFuture<detail::JobOutcome<std::optional<FoundQr>>>> searches;
     for (int i = 0; i < count; ++i) {
-        const QImage page = take(co_await rendering);
-        if (i + 1 < count)
-            rendering = startRender(pdf, i + 1);
-        if (page.isNull())
-            continue;
-        std::optional<FoundQr> found = co_await runOnPool<std::optional<FoundQr>>(
-            QThreadPool::globalInstance(), [page] { return findQr(page); });
+        QFuture<detail::JobOutcome<QImage>> rendered = start<QImage>(
+            pdfEnginePool(), [pdf, i, stop] { return *stop ? QImage() : renderOrNull(pdf, i); });
+        searches.append(rendered.then(QThreadPool::globalInstance(), [stop](detail::JobOutcome<QImage> page) {
+            detail::JobOutcome<std::optional<FoundQr>> outcome;
+            outcome.error = page.error;
+            if (outcome.error)
+                return outcome;
+            try {
+                outcome.value = *stop || page.value->isNull() ? std::nullopt : findQr(*page.value);
+            } catch (...) {
+                outcome.error = std::current_exception();
+            }
+            return outcome;
+        }));
+    }
+    for (int i = 0; i < count; ++i) {
+        detail::JobOutcome<std::optional<FoundQr>> outcome = co_await searches[i];
+        if (outcome.error)
+            *stop = true;
+        std::optional<FoundQr> found = take(std::move(outcome));
         if (!found)
             continue;
+        *stop = true;
         PdfVerifyScan scan;
         scan.pageIndex = i;
         scan.found = std::move(found);

@@ -23,7 +23,10 @@ std::optional<ZXing::Result> read(const ZXing::ImageView &view, ZXing::Binarizer
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::QRCode);
     hints.setTryHarder(true);
+    // The finder tries its own smaller sizes (with averaging, which reads codes better).
+    hints.setTryDownscale(false);
     hints.setBinarizer(binarizer);
+    hints.setMaxNumberOfSymbols(1);
     ZXing::Result result = ZXing::ReadBarcode(view, hints);
     if (!result.isValid())
         return std::nullopt;
