@@ -120,7 +120,7 @@ std::optional<FoundQr> findQrBgra(const QByteArray &bgra, int width, int height)
     return findQr(view);
 }
 
-QImage readUprightPicture(const QByteArray &bytes)
+UprightPicture readPictureForSearch(const QByteArray &bytes)
 {
     QByteArray data = bytes;
     QBuffer buffer(&data);
@@ -128,17 +128,46 @@ QImage readUprightPicture(const QByteArray &bytes)
     QImageReader reader(&buffer);
     const QByteArray format = reader.format().toLower();
     if (format != "png" && format != "jpeg" && format != "jpg")
-        return QImage();
+        return {};
     reader.setAutoTransform(true);
-    return reader.read();
+    // The stored size; a quarter turn swaps it upright.
+    const QSize stored = reader.size();
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    const int longSide = std::max(stored.width(), stored.height());
+    const bool shrink = stored.isValid() && longSide > kLargestUnscaled;
+    if (shrink) {
+        const double factor = double(kScaledSides[0]) / longSide;
+        reader.setScaledSize(QSize(std::max(1, int(std::lround(stored.width() * factor))),
+                                   std::max(1, int(std::lround(stored.height() * factor)))));
+    }
+    UprightPicture picture;
+    picture.image = reader.read();
+    if (picture.image.isNull())
+        return {};
+    picture.size = shrink ? (turned ? stored.transposed() : stored) : picture.image.size();
+    return picture;
+}
+
+QImage readUprightPicture(const QByteArray &bytes)
+{
+    return readPictureForSearch(bytes).image;
 }
 
 std::optional<PictureScan> scanPicture(const QByteArray &bytes)
 {
-    const QImage picture = readUprightPicture(bytes);
-    if (picture.isNull())
+    const UprightPicture picture = readPictureForSearch(bytes);
+    if (picture.image.isNull())
         return std::nullopt;
-    return PictureScan{picture.width(), picture.height(), findQr(picture)};
+    std::optional<FoundQr> found = findQr(picture.image);
+    if (found && picture.image.size() != picture.size) {
+        const double fx = double(picture.size.width()) / picture.image.width();
+        const double fy = double(picture.size.height()) / picture.image.height();
+        found->left *= fx;
+        found->right *= fx;
+        found->top *= fy;
+        found->bottom *= fy;
+    }
+    return PictureScan{picture.size.width(), picture.size.height(), found};
 }
 
 } // namespace qelt

@@ -36,10 +36,21 @@ struct PictureScan {
 };
 
 // Decodes PNG or JPEG bytes, turns the picture upright as its orientation tag says, and
-// searches it; none when the bytes are neither picture.
+// searches it; none when the bytes are neither picture. The box is in pixels of the
+// upright picture at its own size.
 std::optional<PictureScan> scanPicture(const QByteArray &bytes);
 
-// The picture of PNG or JPEG bytes, upright; a null image for anything else.
+// A picture read for the search: upright, and when its long side exceeds 3400 pixels
+// decoded straight at 2400 (the largest size it is searched at), which keeps big photos
+// within the image reader's memory limit. `size` is the picture's own upright size.
+struct UprightPicture {
+    QImage image;
+    QSize size;
+};
+UprightPicture readPictureForSearch(const QByteArray &bytes);
+
+// The picture of PNG or JPEG bytes, upright (big ones at 2400 pixels); a null image for
+// anything else.
 QImage readUprightPicture(const QByteArray &bytes);
 
 } // namespace qelt

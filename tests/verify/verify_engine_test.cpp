@@ -157,6 +157,28 @@ TEST(ScanPicture, OrientationTagAndNonPictures)
     EXPECT_EQ(plain->width, 20);
 }
 
+TEST(ScanPicture, APhotoBeyondTheReadersMemoryLimit)
+{
+    // 8000 × 6000 pixels would take 192 MB decoded in full, beyond the image reader's limit.
+    const QString text = encodeQrPayload(page());
+    const QImage code = readUprightPicture(qrPicturePng(text, 30));
+    QImage photo(8000, 6000, QImage::Format_RGB888);
+    photo.fill(QColor(0xd8, 0xd4, 0xcc));
+    QPainter(&photo).drawImage(QPoint(5000, 3500), code);
+    const QByteArray jpeg = jpegWithOrientation(photo, 1, 90);
+    photo = QImage();
+    EXPECT_TRUE(QImage::fromData(jpeg).isNull()) << "read whole, the photo is refused";
+    const std::optional<PictureScan> scan = scanPicture(jpeg);
+    ASSERT_TRUE(scan);
+    EXPECT_EQ(scan->width, 8000);
+    EXPECT_EQ(scan->height, 6000);
+    ASSERT_TRUE(scan->found);
+    EXPECT_EQ(scan->found->text, text);
+    // The box in pixels of the full photo.
+    EXPECT_NEAR(scan->found->left, 5000 + 80, 0.25 * (code.width() - 160));
+    EXPECT_NEAR(scan->found->top, 3500 + 60, 0.25 * (code.width() - 160));
+}
+
 // ---- words ------------------------------------------------------------------------------------
 
 QString describeAll(const TextDiff &diff)
