@@ -144,6 +144,11 @@ TEST_F(VerifyGuiTest, PdfsWithoutAWallet)
     EXPECT_EQ(rowValue(*w, QStringLiteral("printedFingerprintRow")), page.hash().left(16) + QStringLiteral("…"));
     EXPECT_EQ(text(*w, QStringLiteral("originalText")), page.text());
     w->screenshot(QStringLiteral("verify-valid"));
+    w->view().resize(460, 1500);
+    w->settle();
+    w->screenshot(QStringLiteral("verify-valid-narrow"));
+    w->view().resize(kTall);
+    w->settle();
     // Copying the fingerprint gives the whole hash.
     w->click(w->find(QStringLiteral("row_fingerprint")));
     EXPECT_EQ(clipboard.text(), std::optional(page.hash()));
