@@ -297,13 +297,23 @@ TEST_F(VerifyGuiTest, PhotosAndTheCloseUpStep)
 
 TEST_F(VerifyGuiTest, OpenedFromTheSideMenu)
 {
-    auto w = openDemo(devnet.url(), QSize(1000, 900));
+    PlatformServices s = services();
+    s.filePicker = &picker;
+    store.set(QStringLiteral("qelt.mnemonic"), demoAccount().phrase);
+    auto w = std::make_unique<AppWindow>(s, QStringList{QStringLiteral("--endpoint"), devnet.url()}, QSize(1000, 900));
+    ASSERT_TRUE(w->waitFor(QStringLiteral("home"), 20000));
     ASSERT_TRUE(w->waitFor(QStringLiteral("menu_verifyDocument")));
     w->click(QStringLiteral("menu_verifyDocument"));
     ASSERT_TRUE(w->waitFor(QStringLiteral("verifyScreen")));
     EXPECT_TRUE(enabled(*w, QStringLiteral("chooseFileButton")));
     EXPECT_TRUE(text(*w, QStringLiteral("verifyIntro")).startsWith(QStringLiteral("Check a page signed on norvale")));
     w->screenshot(QStringLiteral("verify-from-menu"));
+
+    // The keyboard: the button has the focus, Space chooses a file.
+    w->settle();
+    QTest::keyClick(&w->view(), Qt::Key_Space);
+    ASSERT_TRUE(w->waitUntil([&] { return picker.openCalls.size() == 1; }));
+    EXPECT_EQ(picker.openCalls[0].title, QStringLiteral("Choose a signed page"));
 }
 
 } // namespace
