@@ -74,4 +74,6 @@ QtObject {
     readonly property string chevronLeft: "\ue5cb"
     readonly property string warning: "\ue002"
     readonly property string trash: "\ue872"
+    readonly property string warningShield: "\uf014"
+    readonly property string difference: "\ueb7d"
 }

@@ -22,9 +22,8 @@ Button {
     }
 
     contentItem: Item {
-        implicitWidth: label.implicitWidth
+        implicitWidth: children[0].implicitWidth
         Row {
-            id: label
             anchors.centerIn: parent
             visible: !control.busy
             spacing: 10

@@ -13,6 +13,8 @@ Item {
     // The text a tap copies; "" makes the row plain.
     property string copyValue: ""
     property bool emphasised: false
+    // The value's colour while it is not showing "Copied".
+    property color valueColor: Theme.white
     // Room for the label; longer labels are cut with an ellipsis.
     property real labelWidth: 110
     readonly property bool copyable: row.copyValue !== ""
@@ -48,7 +50,7 @@ Item {
         horizontalAlignment: Text.AlignRight
         wrapMode: Text.Wrap
         text: row.copied ? "Copied" : row.value
-        color: row.copied ? Theme.success : Theme.white
+        color: row.copied ? Theme.success : row.valueColor
         font: row.copied ? Theme.body(14, 700)
                          : row.valueStyle === "mono" ? Theme.mono(13)
                                                      : row.emphasised ? Theme.body(16, 800) : Theme.body(14, 600)

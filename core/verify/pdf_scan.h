@@ -1,0 +1,40 @@
+#pragma once
+
+// Finding the stamp in a PDF: its first pages rendered at 200 dpi by the PDF engine and
+// searched for a QR code, and the text lines of the page that has one and of the page
+// before it.
+
+#include "core/verify/verify.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace qelt {
+
+// Pages searched for a stamp, from the first.
+inline constexpr int kVerifyPages = 5;
+// Pixels per point of the rendering that is searched: 200 dpi.
+inline constexpr double kVerifyScale = 200.0 / 72.0;
+
+struct PdfVerifyScan {
+    int pageIndex = 0; // 0-based page of the code; 0 when none was found
+    std::optional<FoundQr> found;
+    QList<OcrLine> lines;         // of that page
+    QList<OcrLine> previousLines; // of the page before it; empty for the first page or when none was found
+};
+
+// Renders the pages on the engine's worker and searches each on the general pool, the next
+// page rendering while the last one is searched; stops at the first page with a code.
+// A PDF the engine cannot open fails with the engine's error.
+QCoro::Task<PdfVerifyScan> scanPdfForVerify(QByteArray pdf);
+
+namespace pdfjob {
+// The same scan on the calling thread (fuzzing, tools without an event loop).
+PdfVerifyScan verifyScan(const QByteArray &pdf);
+} // namespace pdfjob
+
+} // namespace qelt

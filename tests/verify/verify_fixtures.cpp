@@ -1,0 +1,163 @@
+#include "verify_fixtures.h"
+
+#include "core/pdf/doc_fonts.h"
+#include "core/pdf/pdf_engine.h"
+#include "core/pdf/stamp_pdf.h"
+#include "support/wait_task.h"
+
+#include <ZXing/BitMatrix.h>
+#include <ZXing/MultiFormatWriter.h>
+
+#include <QBuffer>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QtEndian>
+
+namespace qelt::testing {
+
+devnet::Genesis verifyGenesis()
+{
+    devnet::Genesis genesis = testGenesis();
+    genesis.modules = devnet::Genesis::demo().modules;
+    return genesis;
+}
+
+WalletKey signerKey()
+{
+    return WalletKey::fromMnemonic(devnet::demoAccounts().at(3).phrase);
+}
+
+QString unverifiedAddress()
+{
+    return devnet::demoAccounts().at(0).address;
+}
+
+const QString &sampleText()
+{
+    static const QString text = QStringLiteral(
+        "To whom it may concern,\n"
+        "Ann Lee has worked at Harbour Freight Ltd since March 2019 as a senior accountant.\n"
+        "Her salary is 4,200 Qelt a month and her position is permanent.\n"
+        "Yours faithfully,\nMarcus Cole, Head of People");
+    return text;
+}
+
+DocPage samplePage(const QString &issuer, const QString &text, const QString &name)
+{
+    return DocPage(newDocSalt(), QStringLiteral("job-letter"), 1, 1, issuer, name, text);
+}
+
+void attestOnDevnet(TestDevnet &devnet, CosmosClient &client, const DocPage &page, std::optional<QDateTime> expiresAt)
+{
+    const WalletKey key = signerKey();
+    const TxResult result = submitTx(devnet, client, key,
+                                     {msgAttest(page.docType(), expiresAt, page.hash(), key.address(), 2000,
+                                                page.page(), page.pages(), QString())});
+    ASSERT_EQ(result.code, 0) << result.log.toStdString();
+}
+
+void revokeOnDevnet(TestDevnet &devnet, CosmosClient &client, const QString &hash, const QString &reason)
+{
+    const WalletKey key = signerKey();
+    const TxResult result = submitTx(devnet, client, key, {msgRevokeAttestation(hash, reason, key.address())});
+    ASSERT_EQ(result.code, 0) << result.log.toStdString();
+}
+
+QByteArray typesetPdf(const DocPage &page, QrPlacement placement)
+{
+    SignedPage signed_(page);
+    signed_.qrPlacement = placement;
+    return renderDocPdf(signed_, loadDocFonts());
+}
+
+QByteArray stampedPagePdf(const DocPage &page, const QString &printedText, QrPlacement placement)
+{
+    // The printed text typeset alone: its first page, without a stamp of its own.
+    SignedPage printed(page.withText(printedText));
+    printed.qrPlacement = QrPlacement::nextPage;
+    const QByteArray original = pdfjob::extract(renderDocPdf(printed, loadDocFonts()), 0);
+    SignedPage signed_(page);
+    signed_.qrPlacement = placement;
+    return waitTask(stampedOriginalPdf(signed_, loadDocFonts(), original));
+}
+
+QByteArray jpegWithOrientation(const QImage &stored, int orientation, int quality)
+{
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        stored.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", quality);
+    }
+    // An APP1 segment with a big-endian TIFF header and one IFD entry: Orientation (0x0112),
+    // SHORT, count 1.
+    QByteArray tiff("MM\0*\0\0\0\x08", 8);
+    tiff += QByteArray("\0\x01", 2);
+    tiff += QByteArray("\x01\x12\0\x03\0\0\0\x01", 8);
+    tiff += char(0);
+    tiff += char(orientation);
+    tiff += QByteArray(2, '\0');
+    tiff += QByteArray(4, '\0');
+    const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray segment("\xff\xe1", 2);
+    const quint16 length = quint16(exif.size() + 2);
+    segment += char(length >> 8);
+    segment += char(length & 0xff);
+    segment += exif;
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+QByteArray photoOfPage(const QByteArray &pdf, int index, int longSide)
+{
+    const QImage page = pdfjob::render(pdf, index, 200.0);
+    const double factor = double(longSide) / std::max(page.width(), page.height());
+    QImage photo = page.convertToFormat(QImage::Format_RGB32)
+                       .scaled(int(page.width() * factor), int(page.height() * factor), Qt::IgnoreAspectRatio,
+                               Qt::SmoothTransformation);
+    // Grain and a slightly warm, dim paper.
+    QRandomGenerator random(42);
+    for (int y = 0; y < photo.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x) {
+            const int n = int(random.bounded(41u)) - 20;
+            const QRgb p = line[x];
+            line[x] = qRgb(std::clamp(qRed(p) * 92 / 100 + n, 0, 255), std::clamp(qGreen(p) * 90 / 100 + n, 0, 255),
+                           std::clamp(qBlue(p) * 84 / 100 + n, 0, 255));
+        }
+    }
+    // Stored a quarter turn to the left; orientation 6 turns it a quarter to the right.
+    return jpegWithOrientation(photo.transformed(QTransform().rotate(-90)), 6);
+}
+
+QByteArray pngOf(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray qrPicturePng(const QString &text, int modulePixels)
+{
+    ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::QRCode);
+    writer.setMargin(0);
+    const ZXing::BitMatrix bits = writer.encode(text.toStdString(), 0, 0);
+    const int modules = bits.width();
+    const int side = modules * modulePixels;
+    QImage picture(side + 160, side + 120, QImage::Format_RGB32);
+    picture.fill(QColor(0xd8, 0xd4, 0xcc));
+    QPainter painter(&picture);
+    painter.fillRect(QRect(80 - 4 * modulePixels, 60 - 4 * modulePixels, side + 8 * modulePixels,
+                           side + 8 * modulePixels),
+                     Qt::white);
+    for (int y = 0; y < modules; ++y)
+        for (int x = 0; x < modules; ++x)
+            if (bits.get(x, y))
+                painter.fillRect(QRect(80 + x * modulePixels, 60 + y * modulePixels, modulePixels, modulePixels),
+                                 Qt::black);
+    painter.end();
+    return pngOf(picture);
+}
+
+} // namespace qelt::testing

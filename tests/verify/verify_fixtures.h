@@ -1,0 +1,51 @@
+#pragma once
+
+// Signed pages for the verifier's tests: pages attested on a devnet by the demo network's
+// verified signer, their PDFs as the wallet composes them, a page with one word changed
+// under the same stamp, photos made from rendered pages, and QR pictures.
+
+#include "core/client.h"
+#include "core/documents/attest.h"
+#include "core/keys.h"
+#include "devnet/genesis.h"
+#include "support/devnet_fixture.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+namespace qelt::testing {
+
+// The test accounts with the demo network's modules (attesting costs 2000 qelm).
+devnet::Genesis verifyGenesis();
+// The demo network's verified signer and an account that is not verified.
+WalletKey signerKey();
+QString unverifiedAddress();
+
+const QString &sampleText();
+DocPage samplePage(const QString &issuer, const QString &text = sampleText(), const QString &name = {});
+
+// Signs the page on the devnet (MsgAttest from the signer), optionally with an end date.
+void attestOnDevnet(TestDevnet &devnet, CosmosClient &client, const DocPage &page,
+                    std::optional<QDateTime> expiresAt = std::nullopt);
+void revokeOnDevnet(TestDevnet &devnet, CosmosClient &client, const QString &hash, const QString &reason);
+
+// The typeset signed PDF with the stamp in the placement.
+QByteArray typesetPdf(const DocPage &page, QrPlacement placement);
+// The page typeset with `printedText`, the stamp of `page` laid onto it in the corner
+// (or appended after it) as the wallet stamps a user's own PDF.
+QByteArray stampedPagePdf(const DocPage &page, const QString &printedText, QrPlacement placement);
+
+// A phone's photo of the rendered page: its long side `longSide` pixels, grain, stored
+// turned a quarter to the left with the orientation tag that turns it upright, JPEG.
+QByteArray photoOfPage(const QByteArray &pdf, int index, int longSide = 4000);
+// A JPEG whose EXIF orientation tag is `orientation` (1-8), of the picture as stored.
+QByteArray jpegWithOrientation(const QImage &stored, int orientation, int quality = 85);
+// A picture file (PNG) of the QR code of `text`, `modulePixels` per module, on grey paper.
+QByteArray qrPicturePng(const QString &text, int modulePixels = 6);
+QByteArray pngOf(const QImage &image);
+
+} // namespace qelt::testing
