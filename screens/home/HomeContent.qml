@@ -17,7 +17,12 @@ ListView {
     readonly property real innerWidth: list.frameWidth - 40
     readonly property real rowHeight: 42 + 2 * 14
 
-    readonly property real pullDistance: Math.max(0, list.originY - list.contentY)
+    // Where the list rests at its top: the header's top.
+    readonly property real topY: list.headerItem ? list.headerItem.y : list.originY
+    readonly property real pullDistance: Math.max(0, list.topY - list.contentY)
+    // Whether the list shows its top: it stays there when the header grows or shrinks
+    // (the banner, the assets heading), as the list itself would keep the rows in place.
+    property bool atTop: true
     readonly property real pullThreshold: 72
     property bool armed: false
 
@@ -27,9 +32,20 @@ ListView {
     boundsBehavior: Flickable.DragOverBounds
     model: list.screenModel.assetList
 
-    onContentYChanged: if (list.dragging) list.armed = list.pullDistance >= list.pullThreshold
+    onContentYChanged: {
+        if (list.dragging)
+            list.armed = list.pullDistance >= list.pullThreshold
+        list.atTop = list.contentY <= list.topY + 1
+    }
+    Connections {
+        target: list.headerItem
+        function onHeightChanged() {
+            if (list.atTop && !list.moving)
+                Qt.callLater(list.positionViewAtBeginning)
+        }
+    }
     onDraggingChanged: {
-        if (!list.dragging && list.armed) {
+        if (!list.dragging && (list.armed || list.pullDistance >= list.pullThreshold)) {
             list.armed = false
             list.reloadRequested()
         }
