@@ -4,6 +4,7 @@
 
 #include "wallet_window_test.h"
 
+#include "core/amounts.h"
 #include "devnet/genesis.h"
 #include "elements/navigation.h"
 #include "support/devnet_fixture.h"
@@ -65,6 +66,10 @@ TEST_F(TokenSpamGuiTest, HomeMakesRowsOnlyForWhatIsOnScreen)
     EXPECT_LT(made, 40) << "rows for the screen and a little beyond, not one per token";
     // The demo's own tokens first (by symbol), then the unknown ones with their placeholder.
     EXPECT_TRUE(w->find(QStringLiteral("assetRow_COCOA")));
+    // The native balance, found past the node's first page of balances.
+    EXPECT_EQ(property(*w, QStringLiteral("balanceCard"), "balance").toString(),
+              toDecimal(demoAccount().balances.at(QStringLiteral("qelm"))));
+    QTest::qWait(400); // the balance's change settles
     w->screenshot(QStringLiteral("home-many-tokens"));
 
     // Scrolled to the end: the last rows and the activity, still a handful of rows made.
