@@ -141,6 +141,18 @@ TEST_F(TokenSpamTest, UnknownTokensAreLookedUpAFewAtATimeAndWaitAfterFailing)
     const int afterReload = lookups;
     waitTask(controller->refresh());
     EXPECT_EQ(lookups, afterReload);
+
+    // The assets screen's overview asks a few at a time too, and shows the spam as
+    // unknown tokens rather than failing on them.
+    maxInFlight = 0;
+    const AssetsOverview overview = waitTask(controller->loadAssets());
+    EXPECT_LE(maxInFlight, WalletController::kMetadataLookupsInFlight);
+    EXPECT_GE(overview.tokens.size(), held);
+    const auto shown = std::find_if(overview.tokens.cbegin(), overview.tokens.cend(),
+                                    [](const TokenInfo &t) { return t.denom == testing::spamDenom(7); });
+    ASSERT_NE(shown, overview.tokens.cend());
+    EXPECT_EQ(shown->symbol, "SPAM0007");
+    EXPECT_EQ(shown->balance, BigInt(1));
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // Memory and CPU time of the home screen after its first refresh, for a wallet that holds
-// 5, 300 and 3,000 denominations (the demo wallet's own, plus tokens that the assets
+// about 5, 300 and 3,000 denominations (the demo wallet's own, plus tokens that the assets
 // module does not know, as token spam leaves them).
 //
 //   home_tokens_bench [--runs N] [--settle-ms MS] [--counts 5,300,3000]
+// (a count below what the demo account holds of its own gives just that)
 //
 // For each count the parent starts a devnet on 127.0.0.1 whose demo account holds that
 // many denominations, then this program again as a fresh process:
@@ -133,26 +134,12 @@ bool runOnce(const QString &program, const QString &endpoint, int settleMs, Samp
     return sample.loadedMiB > 0 && sample.settledMiB > 0;
 }
 
-// The demo network, its demo account holding `count` denominations: some of its own (the
-// native coin first) when `count` is below what it holds, else all of them and token spam.
-qelt::devnet::Genesis holding(const qelt::devnet::DemoAccount &demo, int count)
+// The denominations that the demo account holds on the demo network (its own tokens too).
+int ownDenominations(const qelt::devnet::DemoAccount &demo)
 {
-    const qelt::devnet::Genesis genesis = qelt::devnet::Genesis::demo();
-    const int own = int(demo.balances.size());
-    if (count >= own)
-        return qelt::testing::withSpamTokens(genesis, demo.address, count - own);
-    qelt::devnet::Genesis fewer = genesis;
-    for (auto &account : fewer.accounts) {
-        if (account.address != demo.address)
-            continue;
-        qelt::devnet::Coins kept{{QStringLiteral("qelm"), account.balances.at(QStringLiteral("qelm"))}};
-        for (const auto &[denom, amount] : account.balances) {
-            if (int(kept.size()) < count)
-                kept.emplace(denom, amount);
-        }
-        account.balances = kept;
-    }
-    return fewer;
+    qelt::testing::TestDevnet devnet(qelt::devnet::Genesis::demo());
+    return devnet.node().withNode(
+        [&](const qelt::devnet::Node &node) { return int(node.state().balances(demo.address).size()); });
 }
 
 } // namespace
@@ -183,13 +170,16 @@ int main(int argc, char **argv)
     QCoreApplication application(argc, argv);
     const QString program = QCoreApplication::applicationFilePath();
     const qelt::devnet::DemoAccount demo = qelt::devnet::demoAccounts().constFirst();
+    const int own = ownDenominations(demo);
     std::printf("%d runs each (medians); settled = %d ms after the first refresh (platform: %s)\n\n", runs,
                 settleMs, qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("default")).toUtf8().constData());
     std::printf("%-8s %8s %14s %14s %16s %16s %12s\n", "denoms", "tokens", "loaded MiB", "settled MiB",
                 "CPU to load ms", "CPU settled ms", "vs 5 (MiB)");
     double baseline = 0;
     for (const int count : counts) {
-        qelt::testing::TestDevnet devnet(holding(demo, count));
+        // Below what the demo account holds of its own, it holds just that.
+        const int spam = std::max(0, count - own);
+        qelt::testing::TestDevnet devnet(qelt::testing::withSpamTokens(qelt::devnet::Genesis::demo(), demo.address, spam));
         std::vector<double> loaded, settled, loadCpu, settleCpu;
         Sample sample;
         for (int r = 0; r < runs; ++r) {
@@ -205,7 +195,7 @@ int main(int argc, char **argv)
         const double memory = median(settled);
         if (baseline == 0)
             baseline = memory;
-        std::printf("%-8d %8lld %14.1f %14.1f %16.0f %16.0f %11.2fx\n", count, static_cast<long long>(sample.tokens),
+        std::printf("%-8d %8lld %14.1f %14.1f %16.0f %16.0f %11.2fx\n", own + spam, static_cast<long long>(sample.tokens),
                     median(loaded), memory, median(loadCpu), median(settleCpu), memory / baseline);
         std::fflush(stdout);
     }
