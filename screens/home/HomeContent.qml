@@ -41,7 +41,7 @@ ListView {
         target: list.headerItem
         function onHeightChanged() {
             if (list.atTop && !list.moving)
-                Qt.callLater(list.positionViewAtBeginning)
+                toTop.restart()
         }
     }
     onDraggingChanged: {
@@ -54,13 +54,21 @@ ListView {
     // Tab from the screen around enters the list at its first child and Shift+Tab at its
     // last: keep the header first and the footer last among the content's children (the
     // list makes them and the rows in no fixed order).
-    function orderChildren() {
-        A11y.orderForTab(list.headerItem, list.footerItem)
+    onHeaderItemChanged: reorder.restart()
+    onFooterItemChanged: reorder.restart()
+    onCountChanged: reorder.restart()
+    onContentHeightChanged: reorder.restart()
+    // Both once the list has placed what it made.
+    Timer {
+        id: reorder
+        interval: 0
+        onTriggered: A11y.orderForTab(list.headerItem, list.footerItem)
     }
-    onHeaderItemChanged: Qt.callLater(list.orderChildren)
-    onFooterItemChanged: Qt.callLater(list.orderChildren)
-    onCountChanged: Qt.callLater(list.orderChildren)
-    onContentHeightChanged: Qt.callLater(list.orderChildren)
+    Timer {
+        id: toTop
+        interval: 0
+        onTriggered: list.positionViewAtBeginning()
+    }
 
     // Moves the keyboard focus to asset row `index`, scrolling it into view first: rows
     // off screen do not exist until then.
@@ -102,6 +110,10 @@ ListView {
         height: Math.max(0, list.count * (list.rowHeight + 1) - 1)
     }
 
+    // The header, rows and footer are components that the list makes in a context of its
+    // own: Qt 6.4 cannot make them when bound to this file (ComponentBehavior: Bound), so
+    // they reach the list by its id, which qmllint takes for unqualified access.
+    // qmllint disable unqualified
     header: HomeTop {
         width: list.width
         leftPadding: list.innerX
@@ -137,4 +149,5 @@ ListView {
         onBacktabFromFirst: reason => list.backtabBeforeTiles(reason)
         onTabFromLast: reason => list.tabOut(reason)
     }
+    // qmllint enable unqualified
 }
