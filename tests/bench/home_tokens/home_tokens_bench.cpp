@@ -174,7 +174,7 @@ int main(int argc, char **argv)
     std::printf("%d runs each (medians); settled = %d ms after the first refresh (platform: %s)\n\n", runs,
                 settleMs, qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("default")).toUtf8().constData());
     std::printf("%-8s %8s %14s %14s %16s %16s %12s\n", "denoms", "tokens", "loaded MiB", "settled MiB",
-                "CPU to load ms", "CPU settled ms", "vs 5 (MiB)");
+                "CPU to load ms", "CPU settled ms", "vs first");
     double baseline = 0;
     for (const int count : counts) {
         // Below what the demo account holds of its own, it holds just that.
