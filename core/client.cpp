@@ -364,16 +364,31 @@ QCoro::Task<std::optional<AccountInfo>> CosmosClient::account(QString address)
 
 QCoro::Task<QMap<QString, BigInt>> CosmosClient::balances(QString address)
 {
-    const Json reply = co_await get(QStringLiteral("/cosmos/bank/v1beta1/balances/") + pathSegment(address),
-                                    QueryParams{{QStringLiteral("pagination.limit"), QStringLiteral("500")}});
+    // The node pages its reply (sorted by denomination, so a wallet full of token spam
+    // would push "qelm" off the first page): follow the next keys, up to a bound, so that a
+    // node that keeps sending keys cannot hold the refresh forever.
+    constexpr int kMaxPages = 40;
     QMap<QString, BigInt> out;
-    const Json *list = member(reply, "balances");
-    if (list && list->is_array()) {
-        for (const Json &coin : *list) {
-            if (!coin.is_object())
-                continue;
-            out.insert(jsonText(coin, "denom"), parseDecimal(jsonText(coin, "amount")).value_or(0));
+    QString pageKey;
+    for (int page = 0; page < kMaxPages; ++page) {
+        QueryParams query{{QStringLiteral("pagination.limit"), QStringLiteral("500")}};
+        if (!pageKey.isEmpty())
+            query.append({QStringLiteral("pagination.key"), pageKey});
+        const Json reply = co_await get(QStringLiteral("/cosmos/bank/v1beta1/balances/") + pathSegment(address),
+                                        query);
+        const Json *list = member(reply, "balances");
+        if (list && list->is_array()) {
+            for (const Json &coin : *list) {
+                if (!coin.is_object())
+                    continue;
+                out.insert(jsonText(coin, "denom"), parseDecimal(jsonText(coin, "amount")).value_or(0));
+            }
         }
+        const Json *pagination = member(reply, "pagination");
+        const QString next = pagination && pagination->is_object() ? jsonText(*pagination, "next_key") : QString();
+        if (next.isEmpty() || next == pageKey)
+            break;
+        pageKey = next;
     }
     co_return out;
 }

@@ -147,14 +147,30 @@ void A11y::reveal(QQuickItem *item)
         const qreal viewHeight = up->height();
         const qreal contentHeight = up->property("contentHeight").toReal();
         const qreal y = up->property("contentY").toReal();
+        // A list with a header starts above 0 (its originY).
+        const qreal origin = up->property("originY").toReal();
         qreal wanted = y;
         if (box.top() - margin < y)
             wanted = box.top() - margin;
         else if (box.bottom() + margin > y + viewHeight)
             wanted = box.bottom() + margin - viewHeight;
-        wanted = qBound<qreal>(0, wanted, qMax<qreal>(0, contentHeight - viewHeight));
+        wanted = qBound<qreal>(origin, wanted, origin + qMax<qreal>(0, contentHeight - viewHeight));
         if (wanted != y)
             up->setProperty("contentY", wanted);
+    }
+}
+
+void A11y::orderForTab(QQuickItem *first, QQuickItem *last)
+{
+    if (first && first->parentItem()) {
+        const QList<QQuickItem *> siblings = first->parentItem()->childItems();
+        if (siblings.constFirst() != first)
+            first->stackBefore(siblings.constFirst());
+    }
+    if (last && last->parentItem()) {
+        const QList<QQuickItem *> siblings = last->parentItem()->childItems();
+        if (siblings.constLast() != last)
+            last->stackAfter(siblings.constLast());
     }
 }
 

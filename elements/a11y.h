@@ -30,6 +30,10 @@ public:
     // Scrolls the nearest Flickable around `item` so that the item (and its focus ring)
     // is in view.
     Q_INVOKABLE void reveal(QQuickItem *item);
+    // Puts `first` before and `last` after their siblings (either may be null), so that Tab
+    // from around a list enters at its header and Shift+Tab at its footer: a ListView makes
+    // its header, footer and rows in no fixed order.
+    Q_INVOKABLE void orderForTab(QQuickItem *first, QQuickItem *last);
     // Tells screen readers that `item` shows an alert to be read out now.
     Q_INVOKABLE void announce(QQuickItem *item);
 

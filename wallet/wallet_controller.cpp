@@ -58,19 +58,6 @@ QCoro::Task<Settled<T>> settle(QCoro::Task<T> task)
     co_return out;
 }
 
-// Waits for every query of the list, then rethrows the first failure.
-template <class T>
-QCoro::Task<QList<T>> all(std::vector<QCoro::Task<Settled<T>>> tasks)
-{
-    std::vector<Settled<T>> ends;
-    for (auto &task : tasks)
-        ends.push_back(co_await std::move(task));
-    QList<T> values;
-    for (auto &end : ends)
-        values.append(end.take());
-    co_return values;
-}
-
 void sortBySymbol(QList<TokenInfo> &tokens)
 {
     // QString's ordering compares UTF-16 code units: upper case before lower case.
@@ -573,53 +560,103 @@ QCoro::Task<> WalletController::reload()
 {
     m_tokenMeta.clear();
     m_classMeta.clear();
+    // An explicit reload asks again for what failed before, without waiting.
+    m_tokenRetryAt.clear();
+    m_classRetryAt.clear();
     co_await refresh();
 }
+
+namespace {
+
+// One round of metadata look-ups, shared by the workers that run them: each worker takes
+// the next look-up when its last one has ended, so no more than the workers are in flight.
+struct MetadataLookups {
+    QList<QString> denoms;
+    QList<QString> classIds;
+    qsizetype next = 0;
+    QMap<QString, TokenInfo> tokens;
+    QMap<QString, NftClass> classes;
+    QList<QString> failedDenoms;
+    QList<QString> failedClasses;
+    QMap<QString, std::exception_ptr> failures; // by denomination
+};
+
+// Works only on the round's own state and the client it was given, never on the
+// controller, which may go while a look-up waits.
+QCoro::Task<> runLookups(std::shared_ptr<CosmosClient> client, std::shared_ptr<MetadataLookups> round)
+{
+    for (;;) {
+        const qsizetype at = round->next++;
+        if (at < round->denoms.size()) {
+            const QString denom = round->denoms[at];
+            try {
+                round->tokens.insert(denom, co_await client->token(denom));
+            } catch (...) {
+                round->failedDenoms.append(denom);
+                round->failures.insert(denom, std::current_exception());
+            }
+        } else if (at - round->denoms.size() < round->classIds.size()) {
+            const QString id = round->classIds[at - round->denoms.size()];
+            try {
+                round->classes.insert(id, co_await client->classById(id));
+            } catch (...) {
+                round->failedClasses.append(id);
+            }
+        } else {
+            co_return;
+        }
+    }
+}
+
+// The distinct entries of `wanted` that are neither cached nor waiting after a failure.
+template <class Meta>
+QList<QString> toLookUp(const QList<QString> &wanted, const QMap<QString, Meta> &cached,
+                        const QHash<QString, std::chrono::steady_clock::time_point> &retryAt,
+                        std::chrono::steady_clock::time_point now)
+{
+    QList<QString> out;
+    QSet<QString> seen;
+    for (const QString &key : wanted) {
+        if (cached.contains(key) || seen.contains(key))
+            continue;
+        seen.insert(key);
+        const auto waiting = retryAt.constFind(key);
+        if (waiting == retryAt.cend() || *waiting <= now)
+            out.append(key);
+    }
+    return out;
+}
+
+} // namespace
 
 QCoro::Task<> WalletController::loadMetadata(std::shared_ptr<CosmosClient> client,
                                              QList<QString> denoms, QList<QString> classIds)
 {
-    QList<QString> wantedDenoms;
-    for (const QString &denom : denoms) {
-        if (!m_tokenMeta.contains(denom) && !wantedDenoms.contains(denom))
-            wantedDenoms.append(denom);
-    }
-    QList<QString> wantedClasses;
-    for (const QString &id : classIds) {
-        if (!m_classMeta.contains(id) && !wantedClasses.contains(id))
-            wantedClasses.append(id);
-    }
+    auto round = std::make_shared<MetadataLookups>();
+    const auto now = m_clock();
+    round->denoms = toLookUp(denoms, m_tokenMeta, m_tokenRetryAt, now);
+    round->classIds = toLookUp(classIds, m_classMeta, m_classRetryAt, now);
+    const qsizetype total = round->denoms.size() + round->classIds.size();
+    if (total == 0)
+        co_return;
 
-    std::vector<QCoro::Task<Settled<TokenInfo>>> tokenTasks;
-    for (const QString &denom : wantedDenoms)
-        tokenTasks.push_back(settle(client->token(denom)));
-    std::vector<QCoro::Task<Settled<NftClass>>> classTasks;
-    for (const QString &id : wantedClasses)
-        classTasks.push_back(settle(client->classById(id)));
-
+    std::vector<QCoro::Task<>> workers;
+    for (qsizetype i = 0; i < std::min<qsizetype>(total, kMetadataLookupsInFlight); ++i)
+        workers.push_back(runLookups(client, round));
     const QPointer<WalletController> self(this);
-    std::vector<Settled<TokenInfo>> tokens;
-    for (auto &task : tokenTasks)
-        tokens.push_back(co_await std::move(task));
-    std::vector<Settled<NftClass>> classes;
-    for (auto &task : classTasks)
-        classes.push_back(co_await std::move(task));
+    for (auto &worker : workers)
+        co_await std::move(worker);
     // The caches belong to the controller, which may have gone during the waits.
     if (!self)
         co_return;
 
-    // A failed lookup stays uncached and is tried again on the next refresh.
-    QMap<QString, TokenInfo> foundTokens;
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        if (!tokens[i].error)
-            foundTokens.insert(wantedDenoms[qsizetype(i)], *tokens[i].value);
-    }
-    QMap<QString, NftClass> foundClasses;
-    for (std::size_t i = 0; i < classes.size(); ++i) {
-        if (!classes[i].error)
-            foundClasses.insert(wantedClasses[qsizetype(i)], *classes[i].value);
-    }
-    cacheMetadata(foundTokens, foundClasses);
+    // A failed look-up stays uncached and waits before it is asked again.
+    const auto retryAt = m_clock() + kMetadataRetryAfter;
+    for (const QString &denom : std::as_const(round->failedDenoms))
+        m_tokenRetryAt.insert(denom, retryAt);
+    for (const QString &id : std::as_const(round->failedClasses))
+        m_classRetryAt.insert(id, retryAt);
+    cacheMetadata(round->tokens, round->classes);
 }
 
 void WalletController::adoptKey(WalletKey key)
@@ -655,6 +692,10 @@ void WalletController::cacheMetadata(const QMap<QString, TokenInfo> &tokens,
 {
     m_tokenMeta.insert(tokens);
     m_classMeta.insert(classes);
+    for (auto it = tokens.cbegin(); it != tokens.cend(); ++it)
+        m_tokenRetryAt.remove(it.key());
+    for (auto it = classes.cbegin(); it != classes.cend(); ++it)
+        m_classRetryAt.remove(it.key());
 }
 
 QCoro::Task<> WalletController::loadTokenMetadata(QList<QString> denoms)
@@ -701,13 +742,26 @@ QCoro::Task<AssetsOverview> WalletController::loadAssets()
             denoms.append(it.key());
     }
 
-    std::vector<QCoro::Task<Settled<TokenInfo>>> tokenTasks;
-    for (const QString &denom : denoms) {
-        const auto held = amounts.constFind(denom);
-        tokenTasks.push_back(settle(client->token(
-            denom, held != amounts.cend() ? std::optional<BigInt>(*held) : std::nullopt)));
+    // A few look-ups at a time. A token the account created must be found; one it only
+    // holds (anyone can send tokens to anyone) stands as unknown when it is not.
+    auto round = std::make_shared<MetadataLookups>();
+    round->denoms = denoms;
+    std::vector<QCoro::Task<>> workers;
+    for (qsizetype i = 0; i < std::min<qsizetype>(denoms.size(), kMetadataLookupsInFlight); ++i)
+        workers.push_back(runLookups(client, round));
+    for (auto &worker : workers)
+        co_await std::move(worker);
+    QList<TokenInfo> tokens;
+    for (const QString &denom : std::as_const(denoms)) {
+        const BigInt held = amounts.value(denom, BigInt(0));
+        const auto found = round->tokens.constFind(denom);
+        if (found != round->tokens.cend())
+            tokens.append(found->withBalance(held));
+        else if (createdDenoms.contains(denom))
+            std::rethrow_exception(round->failures.value(denom));
+        else
+            tokens.append(TokenInfo::unknown(denom).withBalance(held));
     }
-    QList<TokenInfo> tokens = co_await all(std::move(tokenTasks));
     sortBySymbol(tokens);
     overview.tokens = tokens;
     overview.nativeBalance = amounts.value(kNativeDenom, BigInt(0));

@@ -44,6 +44,7 @@
 #include "core/tx.h"
 #include "wallet/record_variants.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -225,12 +226,14 @@ public:
 
     // Updates the chain state and notifies. Never fails.
     QCoro::Task<> refresh();
-    // Empties the metadata caches, then refreshes.
+    // Empties the metadata caches and the waits of failed look-ups, then refreshes.
     QCoro::Task<> reload();
     // Loads the metadata of the asset denominations not cached yet, so that tokenFor()
-    // knows them; failed lookups stay unknown. Notifies when any was added. Never fails.
+    // knows them; failed lookups stay unknown (and wait, as the refresh's do). Notifies
+    // when any was added. Never fails.
     QCoro::Task<> loadTokenMetadata(QList<QString> denoms);
-    // Everything the assets screen shows. Fails when a query fails.
+    // Everything the assets screen shows. Fails when a query fails; a held token that the
+    // node does not know (token spam) stands as unknown instead of failing the whole.
     QCoro::Task<AssetsOverview> loadAssets();
 
     // Signs, broadcasts and confirms one transaction; gives its hash (computed on the
@@ -284,6 +287,16 @@ public:
     std::chrono::milliseconds storeReadLimit() const { return m_storeLimit; }
     // Interval of the refresh timer; 6 s unless a test shortens it.
     void setPollInterval(std::chrono::milliseconds interval) { m_pollInterval = interval; }
+
+    // Metadata look-ups (tokens and NFT classes) run at most this many at once.
+    static constexpr int kMetadataLookupsInFlight = 4;
+    // A denomination or class whose look-up failed is not asked again before this has
+    // passed (5 min), or before reload(): a wallet full of unknown tokens would otherwise
+    // ask for every one of them at each refresh.
+    static constexpr std::chrono::minutes kMetadataRetryAfter{5};
+    // The clock of those waits; steady_clock unless a test moves time on by itself.
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    void setClock(Clock clock) { m_clock = std::move(clock); }
 
     // ---- QML entry points (see the note at the top) -----------------------------------
     Q_INVOKABLE void startInit();
@@ -346,6 +359,10 @@ private:
     bool m_refreshing = false;
     QMap<QString, TokenInfo> m_tokenMeta;
     QMap<QString, NftClass> m_classMeta;
+    // Failed look-ups and when they may be asked again.
+    QHash<QString, std::chrono::steady_clock::time_point> m_tokenRetryAt;
+    QHash<QString, std::chrono::steady_clock::time_point> m_classRetryAt;
+    Clock m_clock = [] { return std::chrono::steady_clock::now(); };
     WalletStatus m_status = WalletStatus::loading;
     QString m_endpoint;
     std::optional<QString> m_chainId;

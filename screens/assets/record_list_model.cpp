@@ -62,6 +62,14 @@ void RecordListModel::setRows(QList<QVariantMap> rows)
         }
     }
     const qsizetype before = m_rows.size();
+    if (m_rows.isEmpty() && !target.isEmpty()) {
+        // A first fill (thousands of rows, say) as one insertion.
+        beginInsertRows({}, 0, int(target.size()) - 1);
+        m_rows = std::move(target);
+        endInsertRows();
+        Q_EMIT countChanged();
+        return;
+    }
 
     for (qsizetype i = m_rows.size() - 1; i >= 0; --i) {
         if (!wanted.contains(keyOf(m_rows[i]))) {

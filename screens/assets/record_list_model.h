@@ -29,6 +29,8 @@ public:
     const QList<QVariantMap> &rows() const { return m_rows; }
     // The row with this key, or an empty map.
     Q_INVOKABLE QVariantMap row(const QString &key) const;
+    // The index of the row with this key, -1 when there is none.
+    Q_INVOKABLE int indexOfKey(const QString &key) const { return int(indexOf(key, 0)); }
     // Makes the list equal to `rows`. Rows with a key seen before in `rows` are dropped.
     void setRows(QList<QVariantMap> rows);
 

@@ -281,7 +281,8 @@ ScreenPage {
     AssetPicker {
         id: picker
         title: "What to hold in escrow"
-        rows: form.assetRows
+        rows: form.assetList
+        current: form.denom
         onChosen: denom => form.pickAsset(denom)
         onClosed: screen.forceActiveFocus()
     }

@@ -28,7 +28,13 @@ QVariantMap row(const QString &label, const QString &value)
 
 } // namespace
 
-NewEscrowModel::NewEscrowModel(QObject *parent) : QObject(parent) {}
+NewEscrowModel::NewEscrowModel(QObject *parent) : QObject(parent)
+{
+    // Every change of the form or the controller ends in `changed`; the picker's rows
+    // follow only what they show.
+    connect(this, &NewEscrowModel::changed, this, &NewEscrowModel::updatePicker);
+    updatePicker();
+}
 
 NewEscrowModel::~NewEscrowModel() = default;
 
@@ -197,6 +203,12 @@ bool NewEscrowModel::canReview() const
     const QString to = m_receiver.trimmed();
     return !to.isEmpty() && receiverError().isEmpty() && value().value_or(BigInt(0)) > 0
         && amountError().isEmpty() && descriptionError().isEmpty() && !busy();
+}
+
+void NewEscrowModel::updatePicker()
+{
+    m_picker.update(nativeBalanceText(), m_controller ? m_controller->tokens() : QList<TokenInfo>(), m_denom,
+                    [this] { return assetRows(); });
 }
 
 QVariantList NewEscrowModel::assetRows() const

@@ -2,6 +2,7 @@
 
 #include "core/assets.h"
 #include "core/bigint.h"
+#include "screens/send/asset_picker_rows.h"
 #include "wallet/screen_stage.h"
 
 #include <QObject>
@@ -47,7 +48,8 @@ class NewEscrowModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(int descriptionLength READ descriptionLength NOTIFY changed)
     // "" when the line is not shown.
     Q_PROPERTY(QString limitLine READ limitLine NOTIFY changed)
-    Q_PROPERTY(QVariantList assetRows READ assetRows NOTIFY changed)
+    // The asset picker's rows: {denom, symbol, title, subtitle, current}.
+    Q_PROPERTY(qelt::RecordListModel *assetList READ assetList CONSTANT)
     Q_PROPERTY(bool canReview READ canReview NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(QString stageText READ stageText NOTIFY changed)
@@ -85,6 +87,7 @@ public:
     bool canReview() const;
     // {denom, symbol, title, subtitle, current}: the native coin, then escrowable held tokens.
     QVariantList assetRows() const;
+    RecordListModel *assetList() const { return m_picker.model(); }
 
     bool busy() const { return m_stage.busy(); }
     QString stageText() const { return m_stage.text(); }
@@ -107,6 +110,7 @@ Q_SIGNALS:
     void created(const QString &message);
 
 private:
+    void updatePicker();
     struct Reviewed {
         BigInt value;
         QString denom;
@@ -120,6 +124,7 @@ private:
     QString nativeBalanceText() const;
 
     QPointer<WalletController> m_controller;
+    AssetPickerList m_picker{this};
     QPointer<EscrowService> m_service;
     QPointer<Toasts> m_toasts;
     Clipboard *m_clipboard = nullptr;

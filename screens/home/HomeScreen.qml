@@ -50,42 +50,29 @@ Rectangle {
         }
     }
 
-    Flickable {
+    HomeContent {
         id: scroller
         objectName: "homeScroller"
         anchors.top: titleBar.bottom
         anchors.bottom: parent.bottom
         anchors.left: home.wide ? permanentMenu.right : parent.left
         anchors.right: parent.right
-        clip: true
-        contentWidth: width
-        // Always a little taller than the view, so that a short list can be pulled.
-        contentHeight: Math.max(frame.implicitHeight, height + 1)
-        boundsBehavior: Flickable.DragOverBounds
-
-        readonly property real pullDistance: Math.max(0, -scroller.contentY)
-        readonly property real pullThreshold: 72
-        property bool armed: false
-
-        onContentYChanged: if (scroller.dragging) scroller.armed = scroller.pullDistance >= scroller.pullThreshold
-        onDraggingChanged: {
-            if (!scroller.dragging && scroller.armed) {
-                scroller.armed = false
-                home.reloading = true
-                Wallet.startReload()
-            }
+        screenModel: homeModel
+        onDetailsRequested: record => details.show(record)
+        onReloadRequested: {
+            home.reloading = true
+            Wallet.startReload()
         }
-
-        ResponsiveFrame {
-            id: frame
-            width: scroller.width
-            maxWidth: 520
-
-            HomeContent {
-                width: parent.width
-                model: homeModel
-                onDetailsRequested: record => details.show(record)
-            }
+        // Around the list, the focus goes on in the screen's own order.
+        onTabOut: reason => {
+            const next = pullIndicator.nextItemInFocusChain(true)
+            if (next)
+                next.forceActiveFocus(reason)
+        }
+        onBacktabOut: reason => {
+            const previous = scroller.nextItemInFocusChain(false)
+            if (previous)
+                previous.forceActiveFocus(reason)
         }
     }
 

@@ -116,6 +116,22 @@ QList<MenuEntry> menuEntries(const HomeState &state)
     return entries;
 }
 
+// The row as the list gives it to QML, keyed by its denomination ("nfts" for the NFT row).
+QVariantMap assetRowMap(const AssetRow &row)
+{
+    const bool nfts = row.kind == AssetRow::Kind::nfts;
+    return {
+        {QStringLiteral("key"), nfts ? QStringLiteral("nfts") : row.denom},
+        {QStringLiteral("kind"), nfts ? QStringLiteral("nfts") : QStringLiteral("token")},
+        {QStringLiteral("symbol"), row.symbol},
+        {QStringLiteral("title"), row.title},
+        {QStringLiteral("subtitle"), row.subtitle},
+        {QStringLiteral("value"), row.value},
+        {QStringLiteral("unit"), row.unit},
+        {QStringLiteral("denom"), row.denom},
+    };
+}
+
 } // namespace
 
 HomeState HomeState::of(const WalletController &controller)
@@ -168,7 +184,14 @@ HomeView HomeView::derive(const HomeState &state, const std::function<bool(const
     return view;
 }
 
-HomeScreenModel::HomeScreenModel(QObject *parent) : QObject(parent) {}
+HomeScreenModel::HomeScreenModel(QObject *parent)
+    : QObject(parent)
+    , m_assetList(new RecordListModel({QStringLiteral("kind"), QStringLiteral("symbol"), QStringLiteral("title"),
+                                       QStringLiteral("subtitle"), QStringLiteral("value"), QStringLiteral("unit"),
+                                       QStringLiteral("denom")},
+                                      QStringLiteral("key"), this))
+{
+}
 
 void HomeScreenModel::follow(WalletController *controller, std::function<bool(const QString &)> has)
 {
@@ -208,8 +231,14 @@ void HomeScreenModel::update()
     const bool assetsChanged = view.assets != m_view.assets;
     m_view = std::move(view);
     updateHistory();
-    if (assetsChanged)
+    if (assetsChanged) {
+        QList<QVariantMap> rows;
+        rows.reserve(m_view.assets.size());
+        for (const AssetRow &row : std::as_const(m_view.assets))
+            rows.append(assetRowMap(row));
+        m_assetList->setRows(std::move(rows));
         Q_EMIT assetRowsChanged();
+    }
     Q_EMIT changed();
 }
 
@@ -231,24 +260,6 @@ void HomeScreenModel::updateHistory()
     for (const ActivityEntry &entry : std::as_const(m_history))
         m_historyVariant.append(txRecordToVariant(entry.record));
     Q_EMIT historyChanged();
-}
-
-QVariantList HomeScreenModel::assetRows() const
-{
-    QVariantList rows;
-    for (const AssetRow &row : m_view.assets) {
-        rows.append(QVariantMap{
-            {QStringLiteral("kind"), row.kind == AssetRow::Kind::nfts ? QStringLiteral("nfts")
-                                                                       : QStringLiteral("token")},
-            {QStringLiteral("symbol"), row.symbol},
-            {QStringLiteral("title"), row.title},
-            {QStringLiteral("subtitle"), row.subtitle},
-            {QStringLiteral("value"), row.value},
-            {QStringLiteral("unit"), row.unit},
-            {QStringLiteral("denom"), row.denom},
-        });
-    }
-    return rows;
 }
 
 QVariantList HomeScreenModel::menuEntries() const

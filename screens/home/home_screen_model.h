@@ -3,6 +3,7 @@
 #include "core/assets.h"
 #include "core/history.h"
 #include "core/identity.h"
+#include "screens/assets/record_list_model.h"
 
 #include <QList>
 #include <QObject>
@@ -112,7 +113,7 @@ struct ActivityEntry {
 // and gives the screen its derived values. QML reads the values as JS objects.
 //
 // The controller notifies after every poll, changed or not. The lists that QML builds
-// items from (`history`, `assetRows`) have signals of their own, emitted only when their
+// items from (`history`, `assetList`) have signals of their own, emitted only when their
 // content differs, so that a poll that brings nothing new leaves the tiles and rows as
 // they are. `history` stays empty until the controller's first refresh.
 class HomeScreenModel : public QObject, public QQmlParserStatus {
@@ -125,7 +126,9 @@ class HomeScreenModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString pillTooltip READ pillTooltip NOTIFY changed)
     Q_PROPERTY(bool offlineBanner READ offlineBanner NOTIFY changed)
     Q_PROPERTY(QString offlineText READ offlineText NOTIFY changed)
-    Q_PROPERTY(QVariantList assetRows READ assetRows NOTIFY assetRowsChanged)
+    // One row per held token, then the NFT summary: {kind, symbol, title, subtitle,
+    // value, unit, denom}, edited in place as the controller's lists change.
+    Q_PROPERTY(qelt::RecordListModel *assetList READ assetList CONSTANT)
     Q_PROPERTY(bool hasAssets READ hasAssets NOTIFY assetRowsChanged)
     Q_PROPERTY(QVariantList history READ history NOTIFY historyChanged)
     Q_PROPERTY(QString recentText READ recentText NOTIFY changed)
@@ -152,7 +155,7 @@ public:
     QString pillTooltip() const { return m_view.pill.tooltip; }
     bool offlineBanner() const { return m_view.offlineBanner; }
     QString offlineText() const { return m_view.offlineText; }
-    QVariantList assetRows() const;
+    RecordListModel *assetList() const { return m_assetList; }
     QVariantList history() const { return m_historyVariant; }
     bool hasAssets() const { return !m_view.assets.isEmpty(); }
     QString recentText() const { return m_view.recentText; }
@@ -180,6 +183,7 @@ private:
     std::function<bool(const QString &)> m_has;
     HomeView m_view;
     QList<ActivityEntry> m_history;
+    RecordListModel *m_assetList;
     QVariantList m_historyVariant;
 };
 

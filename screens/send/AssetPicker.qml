@@ -1,31 +1,45 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Qelt
 
 // The bottom sheet that picks what to send: the native coin first, then every held
 // token; the current one carries a check mark. `chosen` tells which row was tapped;
-// dismissing the sheet tells nothing.
+// dismissing the sheet tells nothing. The rows are a list that makes only those the sheet
+// shows, however many tokens the wallet holds.
 BottomSheet {
     id: picker
     objectName: "assetPicker"
-    // Rows of SendScreenModel.assetRows: {denom, symbol, title, subtitle, current}.
-    property var rows: []
+    // {denom, symbol, title, subtitle, current}: SendScreenModel.assetList or
+    // NewEscrowModel.assetList.
+    property RecordListModel rows: null
+    // The denomination of the current row.
+    property string current: ""
     property string title: "Choose what to send"
     signal chosen(string denom)
 
-    // The keyboard starts on the current row.
-    initialFocus: {
-        for (let i = 0; i < rowList.count; ++i) {
-            const item = rowList.itemAt(i)
-            if (item && picker.rows[i].current)
-                return item
-        }
-        return null
-    }
+    readonly property real rowHeight: 66
+    readonly property real rowSpacing: 8
 
     function choose(denom: string) {
         picker.close()
         picker.chosen(denom)
+    }
+
+    // Moves the keyboard focus to row `index`, scrolling it into view first: rows off
+    // screen do not exist until then.
+    function focusRow(index: int, reason: int) {
+        rowList.positionViewAtIndex(index, ListView.Contain)
+        const row = rowList.itemAtIndex(index)
+        if (row)
+            row.forceActiveFocus(reason)
+    }
+
+    // The keyboard starts on the current row.
+    onAboutToShow: {
+        const index = picker.rows ? Math.max(0, picker.rows.indexOfKey(picker.current)) : 0
+        rowList.positionViewAtIndex(index, ListView.Contain)
+        picker.initialFocus = rowList.itemAtIndex(index)
     }
 
     Column {
@@ -33,6 +47,7 @@ BottomSheet {
         spacing: 8
 
         DisplayText {
+            id: heading
             width: parent.width
             text: picker.title
             size: 20
@@ -40,28 +55,47 @@ BottomSheet {
         }
         Item { width: 1; height: 6 }
 
-        Repeater {
+        ListView {
             id: rowList
+            objectName: "pickerList"
+            width: parent.width
+            // As tall as the rows, up to what the window leaves for the sheet.
+            height: Math.min(rowList.count * (picker.rowHeight + picker.rowSpacing) - picker.rowSpacing,
+                             (picker.parent ? picker.parent.height * 0.9 : 600) - picker.topPadding
+                             - picker.bottomPadding - heading.height - 6 - 2 * 8)
+            clip: true
+            spacing: picker.rowSpacing
+            boundsBehavior: Flickable.StopAtBounds
             model: picker.rows
-            onItemAdded: (index, item) => item.picked.connect(picker.choose)
             delegate: AbstractButton {
                 id: row
-                required property var modelData
-                objectName: "pickerRow_" + row.modelData.symbol
-                width: parent.width
-                height: 66
+                required property int index
+                required property string denom
+                required property string symbol
+                required property string title
+                required property string subtitle
+                required property bool current
+                objectName: "pickerRow_" + row.symbol
+                width: rowList.width
+                height: picker.rowHeight
                 hoverEnabled: true
-                signal picked(string denom)
-                onClicked: row.picked(row.modelData.denom)
+                onClicked: picker.choose(row.denom)
                 Accessible.role: Accessible.ListItem
-                Accessible.name: row.modelData.title + ", " + row.modelData.subtitle
-                Accessible.description: row.modelData.current ? "Selected" : ""
+                Accessible.name: row.title + ", " + row.subtitle
+                Accessible.description: row.current ? "Selected" : ""
+                // Tab and the arrows walk the rows one by one and stay in the sheet.
+                Keys.onTabPressed: picker.focusRow((row.index + 1) % rowList.count, Qt.TabFocusReason)
+                Keys.onBacktabPressed: picker.focusRow((row.index + rowList.count - 1) % rowList.count,
+                                                       Qt.BacktabFocusReason)
+                Keys.onDownPressed: if (row.index + 1 < rowList.count) picker.focusRow(row.index + 1, Qt.TabFocusReason)
+                Keys.onUpPressed: if (row.index > 0) picker.focusRow(row.index - 1, Qt.BacktabFocusReason)
                 FocusRing {
+                    inside: true
                     radius: 16
                 }
                 background: Rectangle {
                     radius: 16
-                    color: row.modelData.current ? Theme.raised : "transparent"
+                    color: row.current ? Theme.raised : "transparent"
                     Rectangle {
                         anchors.fill: parent
                         radius: parent.radius
@@ -75,7 +109,7 @@ BottomSheet {
                         id: badge
                         x: 10
                         anchors.verticalCenter: parent.verticalCenter
-                        symbol: row.modelData.symbol
+                        symbol: row.symbol
                         size: 42
                     }
                     Column {
@@ -87,7 +121,7 @@ BottomSheet {
                         spacing: 2
                         BodyText {
                             width: parent.width
-                            text: row.modelData.title
+                            text: row.title
                             size: 15
                             weight: 700
                             wrapMode: Text.NoWrap
@@ -95,7 +129,7 @@ BottomSheet {
                         }
                         BodyText {
                             width: parent.width
-                            text: row.modelData.subtitle
+                            text: row.subtitle
                             size: 13
                             muted: true
                             wrapMode: Text.NoWrap
@@ -108,7 +142,7 @@ BottomSheet {
                         anchors.right: parent.right
                         anchors.rightMargin: 12
                         anchors.verticalCenter: parent.verticalCenter
-                        visible: row.modelData.current
+                        visible: row.current
                         glyph: Icons.checkCircle
                         size: 22
                         color: Theme.accent

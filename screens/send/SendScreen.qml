@@ -401,7 +401,8 @@ ScreenPage {
 
     AssetPicker {
         id: picker
-        rows: model.assetRows
+        rows: model.assetList
+        current: model.denom
         onChosen: denom => model.pickAsset(denom)
     }
 

@@ -42,4 +42,32 @@ QVariantList assetPickerRows(const QString &nativeBalanceText, const QList<Token
     return rows;
 }
 
+AssetPickerList::AssetPickerList(QObject *owner)
+    : m_model(new RecordListModel({QStringLiteral("denom"), QStringLiteral("symbol"), QStringLiteral("title"),
+                                   QStringLiteral("subtitle"), QStringLiteral("current")},
+                                  QStringLiteral("denom"), owner))
+{
+}
+
+void AssetPickerList::update(const QString &nativeBalanceText, const QList<TokenInfo> &tokens,
+                             const QString &currentDenom, const std::function<QVariantList()> &rows)
+{
+    // The controller replaces its list of tokens at each refresh and only then, so the
+    // same list data means the same tokens.
+    const bool same = m_filled && nativeBalanceText == m_balance && currentDenom == m_current
+        && tokens.size() == m_tokens.size() && tokens.constData() == m_tokens.constData();
+    if (same)
+        return;
+    m_filled = true;
+    m_balance = nativeBalanceText;
+    m_tokens = tokens;
+    m_current = currentDenom;
+    QList<QVariantMap> maps;
+    const QVariantList list = rows();
+    maps.reserve(list.size());
+    for (const QVariant &row : list)
+        maps.append(row.toMap());
+    m_model->setRows(std::move(maps));
+}
+
 } // namespace qelt

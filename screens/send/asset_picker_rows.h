@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/assets.h"
+#include "screens/assets/record_list_model.h"
 
 #include <QList>
 #include <QString>
@@ -16,5 +17,26 @@ namespace qelt {
 QVariantList assetPickerRows(const QString &nativeBalanceText, const QList<TokenInfo> &tokens,
                              const QString &currentDenom, bool issuer,
                              const std::function<bool(const TokenInfo &)> &include = {});
+
+// The picker's rows as a list model for QML, so that the sheet makes rows only for what
+// it shows. The owning form calls update() whenever it changes; the rows are rebuilt only
+// when what they show has changed (a refresh, another asset), not at every keystroke.
+class AssetPickerList {
+public:
+    explicit AssetPickerList(QObject *owner);
+
+    RecordListModel *model() const { return m_model; }
+    // `rows` gives the rows (assetPickerRows) for this balance, list of held tokens and
+    // current denomination.
+    void update(const QString &nativeBalanceText, const QList<TokenInfo> &tokens,
+                const QString &currentDenom, const std::function<QVariantList()> &rows);
+
+private:
+    RecordListModel *m_model;
+    bool m_filled = false;
+    QString m_balance;
+    QList<TokenInfo> m_tokens;
+    QString m_current;
+};
 
 } // namespace qelt

@@ -22,7 +22,13 @@ const QString kQelt = ChainConfig::coinName();
 
 } // namespace
 
-SendScreenModel::SendScreenModel(QObject *parent) : QObject(parent) {}
+SendScreenModel::SendScreenModel(QObject *parent) : QObject(parent)
+{
+    // Every change of the form or the controller ends in `changed`; the picker's rows
+    // follow only what they show.
+    connect(this, &SendScreenModel::changed, this, &SendScreenModel::updatePicker);
+    updatePicker();
+}
 
 SendScreenModel::~SendScreenModel() = default;
 
@@ -302,6 +308,12 @@ QString SendScreenModel::infoText() const
 }
 
 // ---- asset picker ---------------------------------------------------------------------
+
+void SendScreenModel::updatePicker()
+{
+    m_picker.update(nativeBalanceText(), m_controller ? m_controller->tokens() : QList<TokenInfo>(), m_denom,
+                    [this] { return assetRows(); });
+}
 
 QVariantList SendScreenModel::assetRows() const
 {

@@ -3,6 +3,7 @@
 #include "core/amounts.h"
 #include "core/assets.h"
 #include "core/bigint.h"
+#include "screens/send/asset_picker_rows.h"
 #include "wallet/screen_stage.h"
 
 #include <QObject>
@@ -61,7 +62,8 @@ class SendScreenModel : public QObject, public QQmlParserStatus {
     // "" for a token: its total would mix two denominations.
     Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
     Q_PROPERTY(QString infoText READ infoText NOTIFY changed)
-    Q_PROPERTY(QVariantList assetRows READ assetRows NOTIFY changed)
+    // The asset picker's rows: {denom, symbol, title, subtitle, current}.
+    Q_PROPERTY(qelt::RecordListModel *assetList READ assetList CONSTANT)
     Q_PROPERTY(bool canReview READ canReview NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     // The text of the current stage, "" while not busy.
@@ -125,6 +127,7 @@ public:
 
     // The picker's rows: {denom, symbol, title, subtitle, current}, the native coin first.
     QVariantList assetRows() const;
+    RecordListModel *assetList() const { return m_picker.model(); }
 
     bool busy() const { return m_stage.busy(); }
     QString stageText() const { return m_stage.text(); }
@@ -157,6 +160,7 @@ Q_SIGNALS:
     void sent(const QString &txHash, const QString &amountText, const QString &recipient);
 
 private:
+    void updatePicker();
     // What the confirmation sheet showed; the send uses only this, whatever the fields or
     // the picker became behind the sheet.
     struct Reviewed {
@@ -172,6 +176,7 @@ private:
     QString nativeBalanceText() const;
 
     QPointer<WalletController> m_controller;
+    AssetPickerList m_picker{this};
     QPointer<Toasts> m_toasts;
     Clipboard *m_clipboard = nullptr;
     QString m_denom = ChainConfig::native();

@@ -6,6 +6,7 @@
 #include "support/controller_state.h"
 #include "wallet/wallet_controller.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -355,6 +356,50 @@ TEST(HomeModel, ListsSignalOnlyWhenTheirContentChanges)
     }
     ASSERT_EQ(model.history().size(), 3);
     EXPECT_EQ(model.history()[1].toMap().value("code").toInt(), 5);
+}
+
+// The list the screen makes its rows from changes row by row, so that rows on screen stay
+// when a refresh changes one token, and grows by one insertion from empty.
+TEST(HomeModel, AssetListChangesRowByRow)
+{
+    using State = WalletControllerTestAccess;
+    MemorySecureStore store;
+    WalletController controller(store);
+    HomeScreenModel model;
+    RecordListModel &list = *model.assetList();
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.follow(&controller, allScreens);
+    QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&list, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
+
+    QList<TokenInfo> tokens;
+    for (int i = 0; i < 500; ++i) {
+        const QString symbol = QStringLiteral("T%1").arg(i, 3, 10, QLatin1Char('0'));
+        tokens.append(token(symbol, kOther, QStringLiteral("asset/%1/t%2").arg(kOther).arg(i), 0, BigInt(i + 1)));
+    }
+    State::setTokens(controller, tokens);
+    EXPECT_EQ(list.rowCount(), 500);
+    EXPECT_EQ(inserted.count(), 1) << "one insertion for the first fill";
+    EXPECT_EQ(list.data(list.index(7), Qt::UserRole + 4).toString(), "8") << "value";
+
+    inserted.clear();
+    tokens[250] = tokens[250].withBalance(BigInt(9000));
+    tokens.removeAt(3);
+    State::setTokens(controller, tokens);
+    State::setTokens(controller, tokens); // nothing new
+    EXPECT_EQ(list.rowCount(), 499);
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(inserted.count(), 0);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].value<QModelIndex>().row(), 249);
+    EXPECT_EQ(list.data(list.index(249), Qt::UserRole + 4).toString(), "9,000");
+    EXPECT_EQ(reset.count(), 0);
+
+    State::setTokens(controller, {});
+    EXPECT_EQ(list.rowCount(), 0);
+    EXPECT_FALSE(model.hasAssets());
 }
 
 } // namespace

@@ -304,7 +304,9 @@ TEST_F(KeyboardDemoTest, TabScrollsTheFocusedItemIntoView)
     auto w = openDemo(devnet.url(), QSize(460, 560));
     QQuickItem *scroller = w->find(QStringLiteral("homeScroller"));
     ASSERT_TRUE(scroller);
-    ASSERT_EQ(scroller->property("contentY").toReal(), 0);
+    // The list starts at its header, above 0.
+    const qreal top = scroller->property("originY").toReal();
+    ASSERT_EQ(scroller->property("contentY").toReal(), top);
     QStringList path;
     ASSERT_TRUE(tabTo(*w, QStringLiteral("assetRow_OLDT"), &path)) << path.join(", ").toStdString();
     QQuickItem *row = w->find(QStringLiteral("assetRow_OLDT"));
@@ -312,7 +314,7 @@ TEST_F(KeyboardDemoTest, TabScrollsTheFocusedItemIntoView)
         const QRectF seen = scroller->mapRectToScene(QRectF(0, 0, scroller->width(), scroller->height()));
         return seen.contains(row->mapRectToScene(QRectF(0, 0, row->width(), row->height())));
     })) << "row at " << row->mapToScene(QPointF(0, 0)).y();
-    EXPECT_GT(scroller->property("contentY").toReal(), 0);
+    EXPECT_GT(scroller->property("contentY").toReal(), top);
     w->screenshot(QStringLiteral("keys-home-scrolled-to-focus"));
 
     // Shift+Tab back to the Send tile scrolls back up.

@@ -10,6 +10,7 @@
 #include "support/devnet_fixture.h"
 #include "wallet/wallet_controller.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -406,6 +407,36 @@ TEST(SendStageText, OneTextPerStage)
     EXPECT_EQ(stageText(SendStage::signing), "Signing on this device…");
     EXPECT_EQ(stageText(SendStage::broadcasting), "Broadcasting…");
     EXPECT_EQ(stageText(SendStage::confirming), "Waiting for the next block…");
+}
+
+// The picker's list follows the balance, the tokens and the current asset, and nothing
+// else: typing in the form rebuilds nothing, another asset moves the check mark only.
+TEST_F(SendRulesTest, PickerListChangesOnlyWithWhatItShows)
+{
+    given(BigInt(5'000), std::nullopt, {token(kCocoa, "COCOA", 0, 750), token(kGold, "GOLD", 2, 123'450)});
+    RecordListModel &list = *model.assetList();
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_EQ(list.rowCount(), 3);
+    EXPECT_EQ(list.indexOfKey(QStringLiteral("qelm")), 0);
+    QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+
+    model.setRecipient(bob);
+    model.setAmount(QStringLiteral("12"));
+    model.setMemo(QStringLiteral("rent"));
+    State::notify(controller);
+    EXPECT_EQ(changed.count(), 0);
+
+    model.pickAsset(kGold);
+    ASSERT_EQ(changed.count(), 2) << "the old current row and the new one";
+    EXPECT_FALSE(list.row(QStringLiteral("qelm")).value("current").toBool());
+    EXPECT_TRUE(list.row(kGold).value("current").toBool());
+
+    changed.clear();
+    State::setBalance(controller, BigInt(4'000));
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(list.row(QStringLiteral("qelm")).value("subtitle").toString(), "4 Qelt");
+    EXPECT_EQ(inserted.count(), 0);
 }
 
 } // namespace

@@ -125,40 +125,56 @@ void LoopbackServer::serve(QTcpSocket *socket)
             const HttpResponse response = m_handler(request);
             if (response.mode == HttpResponse::Mode::silent)
                 continue;
-            QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " Scripted\r\n";
-            if (!response.contentType.isEmpty())
-                head += "Content-Type: " + response.contentType + "\r\n";
-            const bool closeAfter = response.closeDelimited || response.announcedLength >= 0;
-            if (response.announcedLength >= 0)
-                head += "Content-Length: " + QByteArray::number(response.announcedLength) + "\r\n";
-            else if (!response.closeDelimited)
-                head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
-            if (closeAfter)
-                head += "Connection: close\r\n";
-            head += "\r\n";
-            socket->write(head);
-            if (response.trickleMs > 0) {
-                auto *timer = new QTimer(socket);
-                auto rest = std::make_shared<QByteArray>(response.body);
-                connect(timer, &QTimer::timeout, socket, [socket, timer, rest] {
-                    if (rest->isEmpty()) {
-                        timer->stop();
-                        return;
-                    }
-                    socket->write(rest->left(1));
-                    rest->remove(0, 1);
-                });
-                timer->start(response.trickleMs);
-                return;
+            if (response.delayMs > 0) {
+                HttpResponse later = response;
+                later.delayMs = 0;
+                QTimer::singleShot(response.delayMs, socket, [socket, later] { writeResponse(socket, later); });
+                continue;
             }
-            socket->write(response.body);
-            if (closeAfter) {
-                if (!response.stallAfterBody)
-                    socket->disconnectFromHost();
+            if (!writeResponse(socket, response))
                 return;
-            }
         }
     });
+}
+
+// Writes one reply; false when the connection takes no further request.
+bool LoopbackServer::writeResponse(QTcpSocket *socket, const HttpResponse &response)
+{
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " Scripted\r\n";
+    if (!response.contentType.isEmpty())
+        head += "Content-Type: " + response.contentType + "\r\n";
+    const bool closeAfter = response.closeDelimited || response.announcedLength >= 0;
+    if (response.announcedLength >= 0)
+        head += "Content-Length: " + QByteArray::number(response.announcedLength) + "\r\n";
+    else if (!response.closeDelimited)
+        head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    if (closeAfter)
+        head += "Connection: close\r\n";
+    head += "\r\n";
+    socket->write(head);
+    if (response.trickleMs > 0) {
+        auto *timer = new QTimer(socket);
+        auto rest = std::make_shared<QByteArray>(response.body);
+        connect(timer, &QTimer::timeout, socket, [socket, timer, rest] {
+            if (rest->isEmpty()) {
+                timer->stop();
+                return;
+            }
+            socket->write(rest->left(1));
+            rest->remove(0, 1);
+        });
+        timer->start(response.trickleMs);
+        return false;
+    }
+    socket->write(response.body);
+    if (response.written)
+        response.written();
+    if (closeAfter) {
+        if (!response.stallAfterBody)
+            socket->disconnectFromHost();
+        return false;
+    }
+    return true;
 }
 
 } // namespace qelt::testing

@@ -45,6 +45,10 @@ struct HttpResponse {
     // Announce this Content-Length instead of the body's size (the connection is then
     // closed after the body).
     qint64 announcedLength = -1;
+    // When above 0: answer only after this many milliseconds (the event loop runs on).
+    int delayMs = 0;
+    // Called once the reply has been written.
+    std::function<void()> written;
 
     static HttpResponse json(int status, QByteArray body);
     static HttpResponse text(int status, QByteArray body, QByteArray contentType = "text/plain");
@@ -71,6 +75,7 @@ public:
 
 private:
     void serve(QTcpSocket *socket);
+    static bool writeResponse(QTcpSocket *socket, const HttpResponse &response);
 
     HttpHandler m_handler;
     QTcpServer *m_server = nullptr;

@@ -14,6 +14,7 @@
 // QT_QPA_PLATFORM=offscreen to measure without a display.
 
 #include "app/qelt_app.h"
+#include "../process_figures.h"
 #include "platform/platform_services.h"
 #include "platform/testing/fake_services.h"
 #include "platform/testing/memory_secure_store.h"
@@ -35,23 +36,14 @@
 
 namespace {
 
+using qelt::bench::median;
+using qelt::bench::residentKiB;
+
 qint64 monotonicNs()
 {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
-
-qint64 residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
 }
 
 int runChild(int argc, char **argv, const QByteArray &mode, int idleMs)
@@ -136,13 +128,6 @@ bool runOnce(const QString &program, const QString &mode, int idleMs, Sample &sa
         return false;
     sample = {double(frame - start) / 1e6, double(rss) / 1024.0};
     return true;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 } // namespace
