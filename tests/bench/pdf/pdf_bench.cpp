@@ -6,28 +6,19 @@
 #include "core/pdf/doc_fonts.h"
 #include "core/pdf/pdf_engine.h"
 #include "core/pdf/stamp_pdf.h"
+#include "mutool_beside.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 using namespace qelt;
 
 namespace {
-
-double peakRssMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
 
 QString prose(int words, quint32 seed)
 {
@@ -87,25 +78,13 @@ void BM_FitPageTooLong(benchmark::State &state)
         benchmark::DoNotOptimize(fit.overflow);
     }
     state.counters["text_chars"] = double(page.text().size());
-    state.counters["peak_rss_MB"] = peakRssMb();
+    state.counters["peak_rss_MB"] = bench::peakRssMb();
 }
 BENCHMARK(BM_FitPageTooLong)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-struct FivePages {
-    QTemporaryDir dir;
-    QString path;
-    QByteArray pdf;
-    FivePages() : path(dir.filePath(QStringLiteral("five.pdf"))), pdf(fivePagePdf())
-    {
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(pdf);
-    }
-};
-
-FivePages &fivePages()
+bench::PdfOnDisk &fivePages()
 {
-    static FivePages pages;
+    static bench::PdfOnDisk pages(fivePagePdf());
     return pages;
 }
 
@@ -119,22 +98,13 @@ void BM_EngineOpenAndRender5PagesAt200Dpi(benchmark::State &state)
             benchmark::DoNotOptimize(image.constBits());
         }
     }
-    state.counters["peak_rss_MB"] = peakRssMb();
+    state.counters["peak_rss_MB"] = bench::peakRssMb();
 }
 BENCHMARK(BM_EngineOpenAndRender5PagesAt200Dpi)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MutoolDraw5PagesAt200Dpi(benchmark::State &state)
 {
-    const QString path = fivePages().path;
-    for (auto _ : state) {
-        QProcess mutool;
-        mutool.start(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-r"),
-                                                QStringLiteral("200"), path});
-        if (!mutool.waitForFinished(60000) || mutool.exitCode() != 0) {
-            state.SkipWithError("mutool draw failed (is mupdf-tools installed?)");
-            break;
-        }
-    }
+    bench::mutoolDrawAt200Dpi(state, fivePages().path);
 }
 BENCHMARK(BM_MutoolDraw5PagesAt200Dpi)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -9,29 +9,20 @@
 #include "core/pdf/stamp_pdf.h"
 #include "core/verify/pdf_scan.h"
 #include "core/verify/qr_finder.h"
+#include "../pdf/mutool_beside.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <QCoro/QCoroTask>
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 using namespace qelt;
 
 namespace {
-
-double peakRssMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
 
 DocPage samplePage()
 {
@@ -50,25 +41,17 @@ QByteArray typeset(QrPlacement placement)
 }
 
 // Four text pages, then the stamp page.
-struct FivePages {
-    QTemporaryDir dir;
-    QString path;
-    QByteArray pdf;
-    FivePages() : path(dir.filePath(QStringLiteral("five.pdf")))
-    {
-        const QByteArray withStampPage = typeset(QrPlacement::nextPage);
-        const QByteArray text = pdfjob::extract(withStampPage, 0);
-        pdf = pdfjob::append(pdfjob::append(pdfjob::append(pdfjob::append(text, text), text), text),
-                             pdfjob::extract(withStampPage, 1));
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(pdf);
-    }
-};
-
-FivePages &fivePages()
+QByteArray stampOnPageFive()
 {
-    static FivePages pages;
+    const QByteArray withStampPage = typeset(QrPlacement::nextPage);
+    const QByteArray text = pdfjob::extract(withStampPage, 0);
+    return pdfjob::append(pdfjob::append(pdfjob::append(pdfjob::append(text, text), text), text),
+                          pdfjob::extract(withStampPage, 1));
+}
+
+bench::PdfOnDisk &fivePages()
+{
+    static bench::PdfOnDisk pages(stampOnPageFive());
     return pages;
 }
 
@@ -81,7 +64,7 @@ void BM_ScanPdfForVerify5PagesStampOnPage5(benchmark::State &state)
             state.SkipWithError("the stamp was not found on page 5");
         benchmark::DoNotOptimize(scan.lines.size());
     }
-    state.counters["peak_rss_MB"] = peakRssMb();
+    state.counters["peak_rss_MB"] = bench::peakRssMb();
 }
 BENCHMARK(BM_ScanPdfForVerify5PagesStampOnPage5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -93,22 +76,13 @@ void BM_ScanPdfOneThread5PagesStampOnPage5(benchmark::State &state)
         if (!scan.found || scan.pageIndex != 4)
             state.SkipWithError("the stamp was not found on page 5");
     }
-    state.counters["peak_rss_MB"] = peakRssMb();
+    state.counters["peak_rss_MB"] = bench::peakRssMb();
 }
 BENCHMARK(BM_ScanPdfOneThread5PagesStampOnPage5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MutoolDraw5PagesAt200Dpi(benchmark::State &state)
 {
-    const QString path = fivePages().path;
-    for (auto _ : state) {
-        QProcess mutool;
-        mutool.start(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-r"),
-                                                QStringLiteral("200"), path});
-        if (!mutool.waitForFinished(60000) || mutool.exitCode() != 0) {
-            state.SkipWithError("mutool draw failed (is mupdf-tools installed?)");
-            break;
-        }
-    }
+    bench::mutoolDrawAt200Dpi(state, fivePages().path);
 }
 BENCHMARK(BM_MutoolDraw5PagesAt200Dpi)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -148,7 +122,7 @@ void BM_FindQr12MegapixelPhoto(benchmark::State &state)
             state.SkipWithError("no code found in the photo");
     }
     state.counters["megapixels"] = photo.width() * double(photo.height()) / 1e6;
-    state.counters["peak_rss_MB"] = peakRssMb();
+    state.counters["peak_rss_MB"] = bench::peakRssMb();
 }
 BENCHMARK(BM_FindQr12MegapixelPhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
 
