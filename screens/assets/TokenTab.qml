@@ -51,7 +51,7 @@ AssetsTabList {
         visible: tab.model.otherTokens.count > 0
         width: tab.innerWidth
         text: "Other tokens you hold"
-        count: tab.model.otherTokens.count
+        count: tab.model.otherTokensTotal
     }
     Repeater {
         model: tab.model.otherTokens
@@ -61,5 +61,13 @@ AssetsTabList {
             width: tab.innerWidth
             row: model
         }
+    }
+    // A wallet sent token spam holds thousands: they are shown a page at a time.
+    OutlinedButton {
+        objectName: "moreOtherTokens"
+        visible: tab.model.otherTokens.count < tab.model.otherTokensTotal
+        width: tab.innerWidth
+        text: "Show more (" + tab.model.otherTokens.count + " of " + tab.model.otherTokensTotal + ")"
+        onClicked: tab.model.showMoreOtherTokens()
     }
 }

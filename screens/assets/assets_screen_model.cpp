@@ -173,7 +173,17 @@ void AssetsScreenModel::show()
             others.append(tokenRow(t, address, false, false));
     }
     m_createdTokens->setRows(created);
-    m_otherTokens->setRows(others);
+    m_allOtherTokens = std::move(others);
+    m_otherTokens->setRows(m_allOtherTokens.mid(0, m_otherTokensShown));
+}
+
+void AssetsScreenModel::showMoreOtherTokens()
+{
+    if (m_otherTokensShown >= m_allOtherTokens.size())
+        return;
+    m_otherTokensShown += kOtherTokensPage;
+    m_otherTokens->setRows(m_allOtherTokens.mid(0, m_otherTokensShown));
+    Q_EMIT changed();
 }
 
 QVariant AssetsScreenModel::createCollectionSetup() const

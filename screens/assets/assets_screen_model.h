@@ -37,7 +37,10 @@ class AssetsScreenModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(qelt::RecordListModel *collections READ collections CONSTANT)
     Q_PROPERTY(qelt::RecordListModel *heldNfts READ heldNfts CONSTANT)
     Q_PROPERTY(qelt::RecordListModel *createdTokens READ createdTokens CONSTANT)
+    // The first `otherTokensShown` of the other tokens held (a wallet sent token spam
+    // holds thousands), and how many there are in all.
     Q_PROPERTY(qelt::RecordListModel *otherTokens READ otherTokens CONSTANT)
+    Q_PROPERTY(int otherTokensTotal READ otherTokensTotal NOTIFY changed)
 
 public:
     explicit AssetsScreenModel(QObject *parent = nullptr);
@@ -60,9 +63,14 @@ public:
     RecordListModel *heldNfts() const { return m_heldNfts; }
     RecordListModel *createdTokens() const { return m_createdTokens; }
     RecordListModel *otherTokens() const { return m_otherTokens; }
+    int otherTokensTotal() const { return int(m_allOtherTokens.size()); }
+    // How many other tokens the list shows at first, and how many more each time.
+    static constexpr int kOtherTokensPage = 50;
 
     // Starts a new load of the overview, which replaces the one that runs.
     Q_INVOKABLE void reload();
+    // Shows the next kOtherTokensPage of the other tokens held.
+    Q_INVOKABLE void showMoreOtherTokens();
 
     // What the forms opened from the tabs are given (AssetFormSetup in a QVariant), from
     // the overview shown now; null when the record is not in it.
@@ -93,6 +101,8 @@ private:
     RecordListModel *m_heldNfts;
     RecordListModel *m_createdTokens;
     RecordListModel *m_otherTokens;
+    QList<QVariantMap> m_allOtherTokens;
+    int m_otherTokensShown = kOtherTokensPage;
 };
 
 // State of "Your NFTs": the controller's held NFTs grouped by collection, following every

@@ -7,6 +7,7 @@
 #include "core/amounts.h"
 #include "devnet/genesis.h"
 #include "elements/navigation.h"
+#include "screens/assets/assets_screen_model.h"
 #include "support/devnet_fixture.h"
 #include "support/token_spam.h"
 #include "support/wait_task.h"
@@ -134,5 +135,33 @@ TEST_F(TokenSpamGuiTest, TheAssetPickerMakesRowsOnlyForWhatItShows)
     EXPECT_TRUE(w->waitUntil([&] { return text(*w, QStringLiteral("appBarTitle")) == QStringLiteral("Send SPAM%1").arg(kSpam); }));
 }
 
+
+TEST_F(TokenSpamGuiTest, TheTokenTabShowsOtherTokensAPageAtATime)
+{
+    auto w = open();
+    w->app().navigation().push(QStringLiteral("AssetsScreen"));
+    ASSERT_TRUE(w->waitFor(QStringLiteral("nftTab"), 60000));
+    w->click(QStringLiteral("assetsTab_Tokens"));
+    QQuickItem *tab = w->waitFor(QStringLiteral("tokenTab"));
+    ASSERT_TRUE(tab);
+    QQuickItem *more = w->waitFor(QStringLiteral("moreOtherTokens"), 60000);
+    ASSERT_TRUE(more);
+    ASSERT_TRUE(w->waitUntil([&] { return more->isVisible(); }, 60000));
+    auto *model = qobject_cast<AssetsScreenModel *>(tab->property("model").value<QObject *>());
+    ASSERT_TRUE(model);
+    const int created = model->createdTokens()->rowCount();
+    const int total = model->otherTokensTotal();
+    EXPECT_GE(total, kSpam);
+    EXPECT_EQ(model->otherTokens()->rowCount(), AssetsScreenModel::kOtherTokensPage);
+    EXPECT_EQ(countNamed(tab, QStringLiteral("tokenCard_")), created + AssetsScreenModel::kOtherTokensPage);
+    EXPECT_EQ(more->property("text").toString(),
+              QStringLiteral("Show more (%1 of %2)").arg(AssetsScreenModel::kOtherTokensPage).arg(total));
+    reveal(*w, more);
+    w->screenshot(QStringLiteral("create-tokens-many"));
+    w->click(more);
+    EXPECT_TRUE(w->waitUntil([&] {
+        return countNamed(tab, QStringLiteral("tokenCard_")) == created + 2 * AssetsScreenModel::kOtherTokensPage;
+    }));
+}
 } // namespace
 } // namespace qelt::testing
