@@ -494,13 +494,16 @@ TEST(RecordListModel, FollowsNewListsRowByRow)
         return out;
     };
 
+    // The first fill is one insertion of every row.
     model.setRows({row("a", "A"), row("b", "B"), row("c", "C")});
     EXPECT_EQ(keys(), (QStringList{"a", "b", "c"}));
-    EXPECT_EQ(inserted.size(), 3);
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted.first().at(1).toInt(), 0);
+    EXPECT_EQ(inserted.first().at(2).toInt(), 2);
 
     // The same list again: nothing moves.
     model.setRows({row("a", "A"), row("b", "B"), row("c", "C")});
-    EXPECT_EQ(inserted.size() + removed.size() + moved.size() + changed.size(), 3);
+    EXPECT_EQ(inserted.size() + removed.size() + moved.size() + changed.size(), 1);
 
     // One gone, one new, one changed, one moved, one repeated.
     model.setRows({row("c", "C"), row("a", "A2"), row("d", "D"), row("c", "again")});
@@ -508,7 +511,7 @@ TEST(RecordListModel, FollowsNewListsRowByRow)
     EXPECT_EQ(removed.size(), 1);
     EXPECT_EQ(moved.size(), 1);
     EXPECT_EQ(changed.size(), 1);
-    EXPECT_EQ(inserted.size(), 4);
+    EXPECT_EQ(inserted.size(), 2);
     EXPECT_EQ(reset.size(), 0);
     EXPECT_EQ(s(model.data(model.index(1), Qt::UserRole + 1).toString()), "A2");
     EXPECT_EQ(s(model.row("c").value("name").toString()), "C");

@@ -135,21 +135,27 @@ protected:
     QString confirmAndSign(AppWindow &w)
     {
         QSignalSpy replaced(&w.app().navigation(), &Navigation::replaceRequested);
-        w.click(QStringLiteral("signConfirmButton"));
+        // Every text the busy button shows, as it changes.
+        // Every stage the screen shows, as it changes.
         QStringList stages;
-        const bool done = w.waitUntil(
-            [&] {
-                QQuickItem *stage = w.find(QStringLiteral("stageText"));
-                const QString text = stage ? stage->property("text").toString() : QString();
+        QQuickItem *screen = w.find(QStringLiteral("signPageScreen"));
+        SignPageModel *model = screen ? screen->findChild<SignPageModel *>() : nullptr;
+        EXPECT_TRUE(model);
+        QMetaObject::Connection follow;
+        if (model) {
+            follow = QObject::connect(model, &SignPageModel::changed, model, [model, &stages] {
+                const QString text = model->stageText();
                 if (!text.isEmpty() && !stages.contains(text))
                     stages.append(text);
-                return !replaced.isEmpty();
-            },
-            40000);
+            });
+        }
+        w.click(QStringLiteral("signConfirmButton"));
+        const bool done = w.waitUntil([&] { return !replaced.isEmpty(); }, 40000);
+        QObject::disconnect(follow);
         EXPECT_TRUE(done);
-        EXPECT_TRUE(stages.contains(QStringLiteral("Signing on this device…"))
-                    || stages.contains(QStringLiteral("Broadcasting…")))
+        EXPECT_EQ(stages.value(0), QStringLiteral("Signing on this device…"))
             << stages.join(QStringLiteral(", ")).toStdString();
+        EXPECT_TRUE(stages.contains(QStringLiteral("Broadcasting…"))) << stages.join(QStringLiteral(", ")).toStdString();
         if (!done)
             return QString();
         EXPECT_EQ(replaced.first().at(0).toString(), QStringLiteral("SignedPageScreen"));
