@@ -261,6 +261,10 @@ void WalletConnectService::detach(QCoro::Task<> task)
 
 void WalletConnectService::start()
 {
+    // A start on the way is not joined: nothing here waits for it, and a waiter per
+    // refresh would pile up while the relay does not answer.
+    if (m_starting || m_relay)
+        return;
     detach(startService());
 }
 

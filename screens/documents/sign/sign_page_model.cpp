@@ -672,17 +672,10 @@ QString SignPageModel::balanceAfterText() const
 
 // ---- review and signing -------------------------------------------------------------------
 
-QString SignPageModel::stageText() const
-{
-    return m_stage ? qelt::stageText(*m_stage) : QString();
-}
-
 void SignPageModel::setStage(std::optional<SendStage> stage)
 {
-    if (stage == m_stage)
-        return;
-    m_stage = stage;
-    Q_EMIT changed();
+    if (m_stage.moveTo(stage))
+        Q_EMIT changed();
 }
 
 void SignPageModel::setChecking(bool checking)

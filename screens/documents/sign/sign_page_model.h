@@ -3,6 +3,7 @@
 #include "core/bigint.h"
 #include "core/documents/attest.h"
 #include "core/pdf/stamp_pdf.h"
+#include "wallet/screen_stage.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -165,8 +166,8 @@ public:
 
     bool reading() const { return m_reading; }
     bool checking() const { return m_checking; }
-    bool busy() const { return m_stage.has_value(); }
-    QString stageText() const;
+    bool busy() const { return m_stage.busy(); }
+    QString stageText() const { return m_stage.text(); }
     bool ready() const;
 
     bool templateShown() const;
@@ -279,7 +280,7 @@ private:
     QrPlacement m_placement = QrPlacement::bottomLeft;
     std::optional<QDateTime> m_expiry;
     int m_quickMonths = 0;
-    std::optional<SendStage> m_stage;
+    ScreenStage m_stage;
     QString m_importedName;
     QStringList m_importedTexts;
     int m_pageIndex = 0;
