@@ -22,13 +22,23 @@ template<typename T>
 struct JobOutcome {
     std::optional<T> value;
     std::exception_ptr error;
+
+    // The value, or the job's exception raised again.
+    T take() &&
+    {
+        if (error)
+            std::rethrow_exception(error);
+        return std::move(*value);
+    }
 };
 } // namespace detail
 
+// Starts a job on a pool at once; its outcome (value or error) is awaited later, or
+// dropped with the future.
 template<typename T, typename Job>
-QCoro::Task<T> runOnPool(QThreadPool *pool, Job job)
+QFuture<detail::JobOutcome<T>> startOnPool(QThreadPool *pool, Job job)
 {
-    QFuture<detail::JobOutcome<T>> future = QtConcurrent::run(pool, [job = std::move(job)]() {
+    return QtConcurrent::run(pool, [job = std::move(job)]() {
         detail::JobOutcome<T> outcome;
         try {
             outcome.value = job();
@@ -37,10 +47,13 @@ QCoro::Task<T> runOnPool(QThreadPool *pool, Job job)
         }
         return outcome;
     });
-    detail::JobOutcome<T> outcome = co_await future;
-    if (outcome.error)
-        std::rethrow_exception(outcome.error);
-    co_return std::move(*outcome.value);
+}
+
+template<typename T, typename Job>
+QCoro::Task<T> runOnPool(QThreadPool *pool, Job job)
+{
+    detail::JobOutcome<T> outcome = co_await startOnPool<T>(pool, std::move(job));
+    co_return std::move(outcome).take();
 }
 
 } // namespace qelt

@@ -13,30 +13,6 @@ namespace qelt {
 
 namespace {
 
-// Starts a job on a pool at once; its outcome (value or error) is awaited later, or
-// dropped with the future when the scan ends first.
-template<typename T, typename Job>
-QFuture<detail::JobOutcome<T>> start(QThreadPool *pool, Job job)
-{
-    return QtConcurrent::run(pool, [job = std::move(job)]() {
-        detail::JobOutcome<T> outcome;
-        try {
-            outcome.value = job();
-        } catch (...) {
-            outcome.error = std::current_exception();
-        }
-        return outcome;
-    });
-}
-
-template<typename T>
-T take(detail::JobOutcome<T> outcome)
-{
-    if (outcome.error)
-        std::rethrow_exception(outcome.error);
-    return std::move(*outcome.value);
-}
-
 // The page at 200 dpi; a null image when the engine gives no bitmap for it.
 QImage renderOrNull(const QByteArray &pdf, int index)
 {
@@ -59,7 +35,7 @@ QCoro::Task<PdfVerifyScan> scanPdfForVerify(QByteArray pdf)
     const auto stop = std::make_shared<std::atomic_bool>(false);
     QList<QFuture<detail::JobOutcome<std::optional<FoundQr>>>> searches;
     for (int i = 0; i < count; ++i) {
-        QFuture<detail::JobOutcome<QImage>> rendered = start<QImage>(
+        QFuture<detail::JobOutcome<QImage>> rendered = startOnPool<QImage>(
             pdfEnginePool(), [pdf, i, stop] { return *stop ? QImage() : renderOrNull(pdf, i); });
         searches.append(rendered.then(QThreadPool::globalInstance(), [stop](detail::JobOutcome<QImage> page) {
             detail::JobOutcome<std::optional<FoundQr>> outcome;
@@ -78,7 +54,7 @@ QCoro::Task<PdfVerifyScan> scanPdfForVerify(QByteArray pdf)
         detail::JobOutcome<std::optional<FoundQr>> outcome = co_await searches[i];
         if (outcome.error)
             *stop = true;
-        std::optional<FoundQr> found = take(std::move(outcome));
+        std::optional<FoundQr> found = std::move(outcome).take();
         if (!found)
             continue;
         *stop = true;

@@ -10,6 +10,7 @@
 #include "devnet/genesis.h"
 #include "elements/navigation.h"
 #include "elements/toasts.h"
+#include "pdf/pdf_fixtures.h"
 #include "platform/testing/fake_services.h"
 #include "platform/testing/memory_secure_store.h"
 #include "screens/identity/register_screen_model.h"
@@ -18,7 +19,6 @@
 #include "support/wait_task.h"
 #include "wallet/wallet_controller.h"
 
-#include <ZXing/ReadBarcode.h>
 
 #include <QBuffer>
 #include <QImage>
@@ -49,7 +49,7 @@ const IdentityDetails kCarolDetails(QStringLiteral("Carol Baptiste"), QStringLit
                                     QStringLiteral("868 555 0142"),
                                     QStringLiteral("00112233445566778899aabbccddeeff"));
 
-QString decodeQr(QrCodeItem &item)
+QString decodeQrItem(QrCodeItem &item)
 {
     QImage picture(item.size().toSize(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::white);
@@ -57,13 +57,7 @@ QString decodeQr(QrCodeItem &item)
         QPainter painter(&picture);
         item.paint(&painter);
     }
-    const QImage gray = picture.convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
-                                int(gray.bytesPerLine()));
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
-    return result.isValid() ? QString::fromStdString(result.text()) : QString();
+    return decodeQr(picture);
 }
 
 class IdentityGuiTest : public WalletWindowTest {
@@ -237,7 +231,7 @@ TEST_F(IdentityGuiTest, RegisterShowTheCodeAndTheAuthorityVerifiesIt)
     ASSERT_TRUE(waitOpened(*w, "verificationQrSheet"));
     auto *qr = qobject_cast<QrCodeItem *>(w->find(QStringLiteral("verificationQr")));
     ASSERT_TRUE(qr);
-    EXPECT_EQ(decodeQr(*qr), code);
+    EXPECT_EQ(decodeQrItem(*qr), code);
     w->screenshot(QStringLiteral("identity-verification-qr"));
     // The code is kept out of screen capture while the sheet shows it.
     EXPECT_FALSE(screenPrivacy.changes.isEmpty());

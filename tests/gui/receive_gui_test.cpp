@@ -6,13 +6,12 @@
 #include "devnet/genesis.h"
 #include "elements/navigation.h"
 #include "elements/toasts.h"
+#include "pdf/pdf_fixtures.h"
 #include "platform/testing/fake_services.h"
 #include "platform/testing/memory_secure_store.h"
 #include "screens/receive/qr_code_item.h"
 #include "support/devnet_fixture.h"
 #include "wallet/wallet_controller.h"
-
-#include <ZXing/ReadBarcode.h>
 
 #include <QImage>
 #include <QPainter>
@@ -23,19 +22,6 @@
 
 namespace qelt::testing {
 namespace {
-
-// The QR code found in the picture, as text; "" when none is found.
-QString decodeQr(const QImage &picture)
-{
-    const QImage gray = picture.convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
-                                int(gray.bytesPerLine()));
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    hints.setTryHarder(true);
-    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
-    return result.isValid() ? QString::fromStdString(result.text()) : QString();
-}
 
 // The item painted on a transparent picture of its size.
 QImage paintItem(QrCodeItem &item)
