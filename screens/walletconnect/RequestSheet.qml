@@ -4,23 +4,36 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Qelt
 
-// A dApp asks for a signature: each message of the transaction, the fee, the memo, the
-// network and the signing mode, then "Approve and sign" / "Reject".
+// A dApp asks for a signature: each message of the transaction with its fields behind
+// "Details", the fee, the memo, the network and the signing mode, the warnings, the whole
+// sign document behind "View data", then "Approve and sign" / "Reject". Nothing approves
+// by accident: the sheet opens with the focus away from the approve button, and Enter
+// never presses it. A request whose time runs out while it is shown can only be rejected.
 BottomSheet {
     id: sheet
     objectName: "requestSheet"
-    // The prompt's data: name, host, icon, title, messages, fee, memo, network, signing.
+    // The prompt's data: name, host, icon, title, messages, fee, memo, network, signing,
+    // dangers, cautions, data.
     property var prompt: ({})
+    property bool expired: false
     signal answered(bool approve)
 
     closePolicy: Popup.NoAutoClose
+    initialFocus: scroller
 
     Flickable {
+        id: scroller
+        objectName: "requestScroller"
         width: parent.width
         height: Math.min(content.implicitHeight, (sheet.parent ? sheet.parent.height : 800) * 0.9 - 70)
         contentHeight: content.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+        focus: true
+        activeFocusOnTab: false
+        // Enter and Return are taken here, so that they approve nothing.
+        Keys.onReturnPressed: event => event.accepted = true
+        Keys.onEnterPressed: event => event.accepted = true
 
         Column {
             id: content
@@ -38,6 +51,8 @@ BottomSheet {
                 delegate: Column {
                     id: message
                     required property var modelData
+                    required property int index
+                    property bool expanded: false
                     width: content.width
                     Panel {
                         objectName: "requestMessage"
@@ -58,6 +73,45 @@ BottomSheet {
                                     label: modelData.label
                                     value: modelData.value
                                     valueStyle: modelData.mono ? "mono" : ""
+                                }
+                            }
+                            TextButton {
+                                objectName: "requestDetailsToggle"
+                                visible: (message.modelData.details ?? []).length > 0
+                                glyph: Icons.expandMore
+                                text: message.expanded ? "Hide details" : "Details"
+                                Accessible.description: message.expanded ? "Expanded" : "Collapsed"
+                                Keys.onReturnPressed: message.expanded = !message.expanded
+                                Keys.onEnterPressed: message.expanded = !message.expanded
+                                onClicked: message.expanded = !message.expanded
+                            }
+                            Rectangle {
+                                objectName: "requestDetails"
+                                visible: message.expanded
+                                width: parent.width
+                                height: visible ? detailRows.implicitHeight + 20 : 0
+                                radius: 12
+                                color: Theme.raised
+                                Column {
+                                    id: detailRows
+                                    x: 10
+                                    y: 10
+                                    width: parent.width - 20
+                                    spacing: 3
+                                    Repeater {
+                                        model: message.expanded ? message.modelData.details : []
+                                        delegate: MonoText {
+                                            required property var modelData
+                                            x: modelData.depth * 14
+                                            width: detailRows.width - x
+                                            size: 12
+                                            wrapMode: Text.WrapAnywhere
+                                            textFormat: Text.PlainText
+                                            text: modelData.value === "" ? modelData.label
+                                                                         : modelData.label + ": " + modelData.value
+                                            color: modelData.value === "" ? Theme.muted : Theme.white
+                                        }
+                                    }
                                 }
                             }
                         }
@@ -95,7 +149,41 @@ BottomSheet {
                     }
                 }
             }
-            Item { width: 1; height: 14 }
+            Item { width: 1; height: 6 }
+            TextButton {
+                objectName: "requestViewData"
+                anchors.horizontalCenter: parent.horizontalCenter
+                glyph: Icons.info
+                text: "View data"
+                Keys.onReturnPressed: dataSheet.open()
+                Keys.onEnterPressed: dataSheet.open()
+                onClicked: dataSheet.open()
+            }
+            Item { width: 1; height: 8 }
+            Repeater {
+                model: sheet.prompt.dangers ?? []
+                delegate: RequestWarning {
+                    objectName: "requestDanger"
+                    width: content.width
+                    tint: Theme.accent
+                }
+            }
+            Repeater {
+                model: sheet.prompt.cautions ?? []
+                delegate: RequestWarning {
+                    objectName: "requestCaution"
+                    width: content.width
+                    tint: Theme.warning
+                }
+            }
+            RequestWarning {
+                objectName: "requestExpired"
+                visible: sheet.expired
+                width: content.width
+                tint: Theme.muted
+                modelData: "This request expired."
+            }
+            Item { width: 1; height: 6 }
             BodyText {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
@@ -109,6 +197,9 @@ BottomSheet {
                 objectName: "requestApprove"
                 width: parent.width
                 text: "Approve and sign"
+                enabled: !sheet.expired
+                Keys.onReturnPressed: event => event.accepted = true
+                Keys.onEnterPressed: event => event.accepted = true
                 onClicked: sheet.answered(true)
             }
             Item { width: 1; height: 6 }
@@ -117,6 +208,56 @@ BottomSheet {
                 width: parent.width
                 text: "Reject"
                 onClicked: sheet.answered(false)
+            }
+        }
+    }
+
+    // The whole sign document, as received and decoded, to read and copy.
+    BottomSheet {
+        id: dataSheet
+        objectName: "requestDataSheet"
+        initialFocus: dataClose
+        Column {
+            width: parent.width
+            spacing: 12
+            DisplayText {
+                text: "Request data"
+                size: 22
+            }
+            Rectangle {
+                width: parent.width
+                height: (sheet.parent ? sheet.parent.height : 800) * 0.62
+                radius: 12
+                color: Theme.raised
+                Flickable {
+                    id: dataScroller
+                    anchors.fill: parent
+                    anchors.margins: 12
+                    contentWidth: dataText.paintedWidth
+                    contentHeight: dataText.paintedHeight
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    ScrollBar.vertical: ScrollBar {}
+                    ScrollBar.horizontal: ScrollBar {}
+                    TextEdit {
+                        id: dataText
+                        objectName: "requestDataText"
+                        readOnly: true
+                        selectByMouse: true
+                        textFormat: TextEdit.PlainText
+                        font: Theme.mono(12)
+                        color: Theme.white
+                        selectionColor: Theme.selection
+                        text: sheet.prompt.data ?? ""
+                    }
+                }
+            }
+            TextButton {
+                id: dataClose
+                objectName: "requestDataClose"
+                width: parent.width
+                text: "Close"
+                onClicked: dataSheet.close()
             }
         }
     }
