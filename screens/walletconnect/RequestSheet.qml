@@ -163,7 +163,9 @@ BottomSheet {
             Repeater {
                 model: sheet.prompt.dangers ?? []
                 delegate: RequestWarning {
+                    required property string modelData
                     objectName: "requestDanger"
+                    text: modelData
                     width: content.width
                     tint: Theme.accent
                 }
@@ -171,7 +173,9 @@ BottomSheet {
             Repeater {
                 model: sheet.prompt.cautions ?? []
                 delegate: RequestWarning {
+                    required property string modelData
                     objectName: "requestCaution"
+                    text: modelData
                     width: content.width
                     tint: Theme.warning
                 }
@@ -181,7 +185,7 @@ BottomSheet {
                 visible: sheet.expired
                 width: content.width
                 tint: Theme.muted
-                modelData: "This request expired."
+                text: "This request expired."
             }
             Item { width: 1; height: 6 }
             BodyText {

@@ -4,14 +4,13 @@ import Qelt
 // One warning of the request sheet: a tinted panel with a warning sign and the text.
 Rectangle {
     id: warning
-    // The text (a model's element, or set directly).
-    property string modelData
+    property string text
     property color tint: Theme.accent
 
     height: visible ? Math.max(warningText.implicitHeight, 20) + 28 + 8 : 0
     color: "transparent"
     Accessible.role: Accessible.AlertMessage
-    Accessible.name: warning.modelData
+    Accessible.name: warning.text
 
     Rectangle {
         width: parent.width
@@ -35,7 +34,7 @@ Rectangle {
             y: 14
             width: parent.width - x - 14
             size: 14
-            text: warning.modelData
+            text: warning.text
             wrapMode: Text.Wrap
         }
     }
