@@ -25,7 +25,8 @@ BottomSheet {
         id: scroller
         objectName: "requestScroller"
         width: parent.width
-        height: Math.min(content.implicitHeight, (sheet.parent ? sheet.parent.height : 800) * 0.9 - 70)
+        height: Math.min(content.implicitHeight,
+                         (sheet.parent ? sheet.parent.height : 800) * 0.9 - 70 - footer.implicitHeight)
         contentHeight: content.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds
@@ -159,60 +160,68 @@ BottomSheet {
                 Keys.onEnterPressed: dataSheet.open()
                 onClicked: dataSheet.open()
             }
-            Item { width: 1; height: 8 }
-            Repeater {
-                model: sheet.prompt.dangers ?? []
-                delegate: RequestWarning {
-                    required property string modelData
-                    objectName: "requestDanger"
-                    text: modelData
-                    width: content.width
-                    tint: Theme.accent
-                }
+        }
+    }
+    // Always in view below the scrolling part: the warnings and the answers.
+    Column {
+        id: footer
+        y: scroller.height
+        width: parent.width
+        spacing: 0
+
+        Item { width: 1; height: 10 }
+        Repeater {
+            model: sheet.prompt.dangers ?? []
+            delegate: RequestWarning {
+                required property string modelData
+                objectName: "requestDanger"
+                text: modelData
+                width: footer.width
+                tint: Theme.accent
             }
-            Repeater {
-                model: sheet.prompt.cautions ?? []
-                delegate: RequestWarning {
-                    required property string modelData
-                    objectName: "requestCaution"
-                    text: modelData
-                    width: content.width
-                    tint: Theme.warning
-                }
+        }
+        Repeater {
+            model: sheet.prompt.cautions ?? []
+            delegate: RequestWarning {
+                required property string modelData
+                objectName: "requestCaution"
+                text: modelData
+                width: footer.width
+                tint: Theme.warning
             }
-            RequestWarning {
-                objectName: "requestExpired"
-                visible: sheet.expired
-                width: content.width
-                tint: Theme.muted
-                text: "This request expired."
-            }
-            Item { width: 1; height: 6 }
-            BodyText {
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                text: "Only approve if you trust this app. After you sign, the app sends the transaction to the network."
-                muted: true
-                size: 13
-                wrapMode: Text.Wrap
-            }
-            Item { width: 1; height: 16 }
-            FilledButton {
-                objectName: "requestApprove"
-                width: parent.width
-                text: "Approve and sign"
-                enabled: !sheet.expired
-                Keys.onReturnPressed: event => event.accepted = true
-                Keys.onEnterPressed: event => event.accepted = true
-                onClicked: sheet.answered(true)
-            }
-            Item { width: 1; height: 6 }
-            TextButton {
-                objectName: "requestReject"
-                width: parent.width
-                text: "Reject"
-                onClicked: sheet.answered(false)
-            }
+        }
+        RequestWarning {
+            objectName: "requestExpired"
+            visible: sheet.expired
+            width: footer.width
+            tint: Theme.muted
+            text: "This request expired."
+        }
+        Item { width: 1; height: 6 }
+        BodyText {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: "Only approve if you trust this app. After you sign, the app sends the transaction to the network."
+            muted: true
+            size: 13
+            wrapMode: Text.Wrap
+        }
+        Item { width: 1; height: 16 }
+        FilledButton {
+            objectName: "requestApprove"
+            width: parent.width
+            text: "Approve and sign"
+            enabled: !sheet.expired
+            Keys.onReturnPressed: event => event.accepted = true
+            Keys.onEnterPressed: event => event.accepted = true
+            onClicked: sheet.answered(true)
+        }
+        Item { width: 1; height: 6 }
+        TextButton {
+            objectName: "requestReject"
+            width: parent.width
+            text: "Reject"
+            onClicked: sheet.answered(false)
         }
     }
 

@@ -150,11 +150,13 @@ TEST_F(SignRequestGuiTest, WarningsDetailsAndData)
               QStringList{QStringLiteral("This lets %1 act for this account (authz grant).").arg(other)});
     EXPECT_EQ(warnings(QStringLiteral("requestCaution")),
               QStringList{QStringLiteral("The network fee is 900 Qelt: more than 10 Qelt, and more than the 1 Qelt this request moves.")});
-    EXPECT_GT(visibleItems(*w, QStringLiteral("requestDanger")).first()->mapToScene(QPointF()).y(),
-              visibleItems(*w, QStringLiteral("requestFee")).first()->mapToScene(QPointF()).y());
+    // They stay in view below the scrolling part, however far it is scrolled.
+    QQuickItem *scroller = w->find(QStringLiteral("requestScroller"));
+    ASSERT_TRUE(scroller);
+    EXPECT_GE(visibleItems(*w, QStringLiteral("requestDanger")).first()->mapToScene(QPointF()).y(),
+              scroller->mapToScene(QPointF(0, scroller->height())).y());
     EXPECT_LT(visibleItems(*w, QStringLiteral("requestCaution")).first()->mapToScene(QPointF()).y(),
               approve->mapToScene(QPointF()).y());
-    reveal(*w, approve);
     w->screenshot(QStringLiteral("wc-request-warnings"));
 
     // The vote, of a type the wallet does not know, field by field behind "Details".
