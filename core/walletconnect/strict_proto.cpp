@@ -1,6 +1,7 @@
 #include "core/walletconnect/strict_proto.h"
 
 #include "core/errors.h"
+#include "core/proto.h"
 
 #include <QHash>
 #include <QSet>
@@ -224,22 +225,6 @@ DecodedMessage decodeAt(const MessageSpec &spec, QByteArrayView bytes, int depth
     return out;
 }
 
-void appendVarint(QByteArray &out, std::uint64_t value)
-{
-    while (value >= 0x80) {
-        out.append(char((value & 0x7f) | 0x80));
-        value >>= 7;
-    }
-    out.append(char(value));
-}
-
-void appendLengthDelimited(QByteArray &out, int number, const QByteArray &data)
-{
-    appendVarint(out, std::uint64_t(number) << 3 | kWireLengthDelimited);
-    appendVarint(out, std::uint64_t(data.size()));
-    out.append(data);
-}
-
 QString hexText(QByteArrayView bytes)
 {
     return QString::fromLatin1(bytes.toByteArray().toHex());
@@ -391,7 +376,9 @@ DecodedMessage decodeStrict(const QString &specName, QByteArrayView bytes)
 
 QByteArray encodeCanonical(const DecodedMessage &message)
 {
-    QByteArray out;
+    // The writer leaves out zero integers and empty texts and bytes, and always writes
+    // sub-messages: the canonical form.
+    ProtoWriter w;
     QList<const DecodedField *> ordered;
     for (const DecodedField &f : message.fields)
         ordered.append(&f);
@@ -404,33 +391,24 @@ QByteArray encodeCanonical(const DecodedMessage &message)
         case K::int64:
         case K::boolean:
         case K::enumeration:
-            if (!f->number.is_zero()) {
-                appendVarint(out, std::uint64_t(n) << 3 | kWireVarint);
-                appendVarint(out, f->number.convert_to<std::uint64_t>());
-            }
+            w.uint64(n, f->number);
             break;
         case K::text:
         case K::bytes:
-            if (!f->bytes.isEmpty())
-                appendLengthDelimited(out, n, f->bytes);
+            w.bytes(n, f->bytes);
             break;
         case K::message:
-            appendLengthDelimited(out, n, encodeCanonical(*f->message));
+            w.message(n, encodeCanonical(*f->message));
             break;
         case K::any: {
             const DecodedMessage &any = *f->message;
-            QByteArray inner;
-            if (const QString url = any.typeUrl(); !url.isEmpty())
-                appendLengthDelimited(inner, 1, url.toUtf8());
             const QByteArray value = any.payload ? encodeCanonical(*any.payload) : any.anyValue();
-            if (!value.isEmpty())
-                appendLengthDelimited(inner, 2, value);
-            appendLengthDelimited(out, n, inner);
+            w.message(n, ProtoWriter().string(1, any.typeUrl()).bytes(2, value).toBytes());
             break;
         }
         }
     }
-    return out;
+    return w.toBytes();
 }
 
 QList<DetailRow> genericFields(QByteArrayView bytes, int depth)

@@ -8,12 +8,15 @@
 #include "core/keys.h"
 #include "core/walletconnect/cosmos_sign.h"
 
+#include "support/sign_request_fixtures.h"
+
 #include <QDateTime>
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
 using namespace qelt;
+using qelt::testing::rowsText;
 
 namespace {
 
@@ -39,17 +42,6 @@ Json runNode(const QStringList &args, const QByteArray &input = {})
     const QByteArray out = node.readAllStandardOutput();
     EXPECT_EQ(node.exitCode(), 0) << node.readAllStandardError().constData();
     return Json::parse(out.constData(), out.constData() + out.size(), nullptr, false);
-}
-
-QString rowsText(const TxSummary &s)
-{
-    QStringList out;
-    for (const TxMessageSummary &m : s.messages) {
-        out.append(m.title);
-        for (const auto &[label, value] : m.rows)
-            out.append(QStringLiteral("  %1: %2").arg(label, value));
-    }
-    return out.join(QLatin1Char('\n'));
 }
 
 struct Expected {

@@ -10,11 +10,14 @@
 #include "core/walletconnect/cosmos_sign.h"
 #include "core/walletconnect/session_protocol.h"
 #include "core/walletconnect/strict_json.h"
+#include "support/sign_request_fixtures.h"
 
 #include <gtest/gtest.h>
 #include <secp256k1.h>
 
 using namespace qelt;
+using qelt::testing::authInfoWith;
+using qelt::testing::rowsText;
 
 namespace {
 
@@ -108,15 +111,20 @@ bool verifies(const QByteArray &signature, const QByteArray &message, const QByt
     return secp256k1_ecdsa_verify(ctx, &sig, reinterpret_cast<const uchar *>(digest.constData()), &pub) == 1;
 }
 
-QString rowsText(const TxSummary &s)
+// A direct request with these bytes and the refusal it must get.
+struct RefusalCase {
+    const char *name;
+    QByteArray body;
+    QByteArray authInfo;
+    QString message;
+};
+
+void expectRefusals(const QList<RefusalCase> &cases)
 {
-    QStringList out;
-    for (const TxMessageSummary &m : s.messages) {
-        out.append(m.title);
-        for (const auto &[label, value] : m.rows)
-            out.append(QStringLiteral("  %1: %2").arg(label, value));
+    for (const RefusalCase &c : cases) {
+        const auto r = SignDirectRequest::parse(directParams(c.body, c.authInfo), kChain, key());
+        EXPECT_EQ(failure([&] { r.summarize(); }), c.message) << c.name;
     }
-    return out.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -237,13 +245,7 @@ TEST(CosmosSign, UnreadableTransactionsAreNotSigned)
 {
     const QString unreadable = QStringLiteral("The transaction could not be read, so it will not be signed.");
     const QString unusual = unusualEncodingMessage();
-    struct Case {
-        const char *name;
-        QByteArray body;
-        QByteArray authInfo;
-        QString message;
-    };
-    const QList<Case> cases = {
+    expectRefusals({
         {"truncated message entry", QByteArray("\x0a\x05\x01", 3), authInfo({}), unreadable},
         {"value cut inside a varint", body({anyMsg(QStringLiteral("/cosmos.bank.v1beta1.MsgSend"), QByteArray("\xff", 1))}),
          authInfo({}), unreadable},
@@ -252,11 +254,7 @@ TEST(CosmosSign, UnreadableTransactionsAreNotSigned)
         {"fee as a varint", body({}), QByteArray("\x10\x01", 2), unusual},
         {"coin as a varint", body({}),
          ProtoWriter().message(1, signerInfo(key().publicKey())).message(2, QByteArray("\x08\x01", 2)).toBytes(), unusual},
-    };
-    for (const Case &c : cases) {
-        const auto r = SignDirectRequest::parse(directParams(c.body, c.authInfo), kChain, key());
-        EXPECT_EQ(failure([&] { r.summarize(); }), c.message) << c.name;
-    }
+    });
 }
 
 TEST(CosmosSign, DirectSignDocAndSignature)
@@ -345,16 +343,6 @@ QByteArray longLengthField(int field, const QByteArray &data)
     return QByteArray(1, char(field << 3 | 2)) + QByteArray(1, char(0x80 | data.size())) + QByteArray(1, '\0') + data;
 }
 
-QByteArray authInfoWith(const QList<QByteArray> &signers, const QList<QByteArray> &fees)
-{
-    ProtoWriter w;
-    for (const QByteArray &s : signers)
-        w.message(1, s);
-    for (const QByteArray &f : fees)
-        w.message(2, f);
-    return w.toBytes();
-}
-
 } // namespace
 
 // Requests whose bytes a reader that keeps the first occurrence of a field would show one
@@ -374,13 +362,7 @@ TEST(CosmosSign, SpoofedEncodingsAreRefused)
     const QString otherSigner =
         QStringLiteral("This transaction is to be signed by another account as well, so it will not be signed.");
     const auto msgSendBody = [&](const QByteArray &value) { return body({anyMsg(kSendUrl, value)}); };
-    struct Case {
-        const char *name;
-        QByteArray body;
-        QByteArray authInfo;
-        QString message;
-    };
-    const QList<Case> cases = {
+    const QList<RefusalCase> cases = {
         {"a second to_address and amount in a MsgSend",
          msgSendBody(send + ProtoWriter().string(2, kAttacker).message(3, coin(QStringLiteral("qelm"), QStringLiteral("90000"))).toBytes()),
          goodAuth, unusual},
@@ -432,10 +414,7 @@ TEST(CosmosSign, SpoofedEncodingsAreRefused)
     };
     // The honest request these are made from passes.
     ASSERT_NO_THROW(SignDirectRequest::parse(directParams(goodBody, goodAuth), kChain, key()).summarize());
-    for (const Case &c : cases) {
-        const auto r = SignDirectRequest::parse(directParams(c.body, c.authInfo), kChain, key());
-        EXPECT_EQ(failure([&] { r.summarize(); }), c.message) << c.name;
-    }
+    expectRefusals(cases);
 }
 
 TEST(CosmosSign, RepeatedJsonKeysAreSeenAtAnyDepth)

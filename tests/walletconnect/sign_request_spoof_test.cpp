@@ -11,6 +11,7 @@
 #include "core/walletconnect/session_protocol.h"
 #include "devnet/devnet.h"
 #include "devnet/node.h"
+#include "support/sign_request_fixtures.h"
 #include "support/wc_wallet_fixture.h"
 
 #include <gtest/gtest.h>
@@ -55,16 +56,6 @@ protected:
     {
         return ProtoWriter().message(1, coin("qelm", qelm)).uint64Int(2, 200000).toBytes();
     }
-    QByteArray authInfo(const QList<QByteArray> &signers, const QList<QByteArray> &fees) const
-    {
-        ProtoWriter w;
-        for (const QByteArray &s : signers)
-            w.message(1, s);
-        for (const QByteArray &f : fees)
-            w.message(2, f);
-        return w.toBytes();
-    }
-
     // The decrypted text of a wc_sessionRequest whose request params are `params` as written.
     QByteArray peerText(const char *method, const QByteArray &params) const
     {
@@ -133,7 +124,7 @@ TEST_F(SignRequestSpoofTest, SpoofsAreRefusedAndTheDevnetSeesNothing)
     const QByteArray send = msgSend(1000, QStringLiteral("qelm"), me, other).value;
     const QByteArray toAttacker = msgSend(90000, QStringLiteral("qelm"), me, attacker).value;
     const QByteArray body = ProtoWriter().message(1, any(kSend, send)).string(2, QStringLiteral("thanks")).toBytes();
-    const QByteArray auth = authInfo({signerInfo(publicKey)}, {fee("250")});
+    const QByteArray auth = authInfoWith({signerInfo(publicKey)}, {fee("250")});
     const QString unusual = unusualEncodingMessage();
     const QString otherSigner =
         QStringLiteral("This transaction is to be signed by another account as well, so it will not be signed.");
@@ -163,7 +154,7 @@ TEST_F(SignRequestSpoofTest, SpoofsAreRefusedAndTheDevnetSeesNothing)
                   directText(bodyOf(ProtoWriter().string(1, QStringLiteral("/norvale.assets.MsgMintNFT")).string(1, kSend).bytes(2, toAttacker).toBytes()),
                              auth)),
          unusual},
-        {"a second Fee", peerText("cosmos_signDirect", directText(body, authInfo({signerInfo(publicKey)}, {fee("250"), fee("900000")}))),
+        {"a second Fee", peerText("cosmos_signDirect", directText(body, authInfoWith({signerInfo(publicKey)}, {fee("250"), fee("900000")}))),
          unusual},
         {"a wrong wire type",
          peerText("cosmos_signDirect",
@@ -180,7 +171,7 @@ TEST_F(SignRequestSpoofTest, SpoofsAreRefusedAndTheDevnetSeesNothing)
          peerText("cosmos_signDirect", directText(body, auth).replace(R"("bodyBytes":)", R"("bodyBytes":"CgA=","bodyBytes":)")), unusual},
         {"a second signer",
          peerText("cosmos_signDirect",
-                  directText(body, authInfo({signerInfo(publicKey), signerInfo(WalletKey::fromMnemonic(devnet::demoAccounts().at(2).phrase).publicKey())},
+                  directText(body, authInfoWith({signerInfo(publicKey), signerInfo(WalletKey::fromMnemonic(devnet::demoAccounts().at(2).phrase).publicKey())},
                                             {fee("250")}))),
          otherSigner},
     };
