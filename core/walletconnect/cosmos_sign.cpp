@@ -6,6 +6,7 @@
 #include "core/keys.h"
 #include "core/format.h"
 #include "core/proto.h"
+#include "core/walletconnect/relay_rpc.h"
 #include "core/walletconnect/strict_json.h"
 
 #include <QDateTime>
@@ -78,7 +79,6 @@ const BigInt kHighFee = BigInt(10000);
 struct NativeTotals {
     BigInt moved = 0;
     BigInt fee = 0;
-    bool otherFeeDenom = false;
 };
 
 void addNative(BigInt &total, const QString &denom, const QString &amount)
@@ -113,7 +113,8 @@ QString prettyJson(const QByteArray &bytes)
 {
     if (hasDuplicateKeys(bytes))
         throw SignRequestException(unusualEncodingMessage());
-    const Json j = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    // Nested deeper than any contract message: not shown as JSON (writing it would recurse).
+    const Json j = wc::nestingWithin(bytes, kMaxDepth) ? Json::parse(bytes.begin(), bytes.end(), nullptr, false) : Json(Json::value_t::discarded);
     if (!j.is_discarded())
         return fromStd(j.dump(2, ' ', false, Json::error_handler_t::replace));
     const QString text = QString::fromUtf8(bytes);

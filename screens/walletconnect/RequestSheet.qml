@@ -20,6 +20,12 @@ BottomSheet {
 
     closePolicy: Popup.NoAutoClose
     initialFocus: scroller
+    // Each request is read from its top.
+    onPromptChanged: scroller.contentY = 0
+
+    function isEnter(key: int): bool {
+        return key === Qt.Key_Return || key === Qt.Key_Enter
+    }
 
     Flickable {
         id: scroller
@@ -68,12 +74,43 @@ BottomSheet {
                             }
                             Repeater {
                                 model: message.modelData.rows
-                                delegate: InfoRow {
+                                delegate: Column {
+                                    id: row
                                     required property var modelData
-                                    width: parent.width
-                                    label: modelData.label
-                                    value: modelData.value
-                                    valueStyle: modelData.mono ? "mono" : ""
+                                    width: message.width - 32
+                                    InfoRow {
+                                        visible: !row.modelData.block
+                                        width: parent.width
+                                        label: row.modelData.label
+                                        value: row.modelData.value
+                                        valueStyle: row.modelData.mono ? "mono" : ""
+                                    }
+                                    BodyText {
+                                        visible: row.modelData.block
+                                        topPadding: 8
+                                        bottomPadding: 4
+                                        text: row.modelData.label
+                                        size: 14
+                                        muted: true
+                                    }
+                                    Rectangle {
+                                        objectName: "requestBlockValue"
+                                        visible: row.modelData.block
+                                        width: parent.width
+                                        height: visible ? blockText.implicitHeight + 20 : 0
+                                        radius: 12
+                                        color: Theme.raised
+                                        MonoText {
+                                            id: blockText
+                                            x: 10
+                                            y: 10
+                                            width: parent.width - 20
+                                            size: 12
+                                            wrapMode: Text.WrapAnywhere
+                                            textFormat: Text.PlainText
+                                            text: row.modelData.value
+                                        }
+                                    }
                                 }
                             }
                             TextButton {
@@ -212,8 +249,10 @@ BottomSheet {
             width: parent.width
             text: "Approve and sign"
             enabled: !sheet.expired
-            Keys.onReturnPressed: event => event.accepted = true
-            Keys.onEnterPressed: event => event.accepted = true
+            // Enter and Return do nothing here (Space still presses a focused button).
+            readonly property bool activatesOnEnter: false
+            Keys.onPressed: event => event.accepted = sheet.isEnter(event.key)
+            Keys.onReleased: event => event.accepted = sheet.isEnter(event.key)
             onClicked: sheet.answered(true)
         }
         Item { width: 1; height: 6 }

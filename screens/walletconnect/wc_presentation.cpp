@@ -37,7 +37,8 @@ QVariantMap requestRow(const QString &label, const QString &value)
     const bool address = value.startsWith(QLatin1String("cosmos1")) && value.size() > 19;
     return {{QStringLiteral("label"), label},
             {QStringLiteral("value"), address ? value.left(12) + QChar(0x2026) + value.right(6) : value},
-            {QStringLiteral("mono"), address}};
+            {QStringLiteral("mono"), address},
+            {QStringLiteral("block"), value.contains(QLatin1Char('\n'))}};
 }
 
 QVariantList summaryMessages(const TxSummary &summary)

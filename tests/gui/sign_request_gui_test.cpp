@@ -194,6 +194,29 @@ TEST_F(SignRequestGuiTest, WarningsDetailsAndData)
     EXPECT_FALSE(sheet(*w, "requestSheet")->property("opened").toBool());
     QTest::qWait(400);
     w->screenshot(QStringLiteral("wc-request-unusual-toast"));
+
+    // A contract call with funds: the JSON message in a block of its own. Even with the
+    // focus on the approve button, Enter does not press it.
+    const Json contractMsg = Json{{"release", {{"id", 17}, {"note", "final <payment> & thanks"}}}};
+    const Json call = directParams({anyOf(QStringLiteral("/cosmwasm.wasm.v1.MsgExecuteContract"),
+                                          msgExecuteContract(contractMsg, me, {{QStringLiteral("qelm"), BigInt(2000)}}).value)},
+                                   "250");
+    const qint64 callId = waitTask(dapp.sendRequest(caip2, QStringLiteral("cosmos_signDirect"), call));
+    ASSERT_TRUE(waitOpened(*w, "requestSheet"));
+    QTest::qWait(300);
+    ASSERT_TRUE(w->find(QStringLiteral("requestBlockValue")));
+    EXPECT_TRUE(visibleItems(*w, QStringLiteral("requestDanger")).isEmpty());
+    w->screenshot(QStringLiteral("wc-request-contract"));
+    const qsizetype before = dapp.received().size();
+    w->find(QStringLiteral("requestApprove"))->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(w->find(QStringLiteral("requestApprove"))->hasActiveFocus());
+    QTest::keyClick(&w->view(), Qt::Key_Return);
+    QTest::keyClick(&w->view(), Qt::Key_Enter);
+    QTest::qWait(500);
+    EXPECT_TRUE(sheet(*w, "requestSheet")->property("opened").toBool());
+    EXPECT_EQ(dapp.received().size(), before);
+    w->click(QStringLiteral("requestReject"));
+    EXPECT_TRUE(waitTask(dapp.answerTo(callId)).contains("error"));
 }
 
 TEST_F(SignRequestGuiTest, RequestExpiresWhileItsSheetIsOpen)
