@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace qelt::signdoc {
@@ -151,7 +152,7 @@ private:
 bool validUtf8(QByteArrayView bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(bytes);
+    [[maybe_unused]] const QString text = decoder(bytes);
     return !decoder.hasError();
 }
 
@@ -243,8 +244,8 @@ bool printable(QByteArrayView bytes)
 }
 
 struct RawField {
-    qint64 number;
-    int wireType;
+    qint64 number = 0;
+    int wireType = 0;
     std::uint64_t varint = 0;
     QByteArrayView bytes;
 };
@@ -275,7 +276,9 @@ std::optional<QList<RawField>> readLoose(QByteArrayView bytes)
         std::uint64_t key = 0;
         if (!varint(key) || (key >> 3) < 1 || (key >> 3) > std::uint64_t(kMaxFieldNumber))
             return std::nullopt;
-        RawField f{qint64(key >> 3), int(key & 7)};
+        RawField f;
+        f.number = qint64(key >> 3);
+        f.wireType = int(key & 7);
         std::uint64_t length = 0;
         bool ok = false;
         switch (f.wireType) {
