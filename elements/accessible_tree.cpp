@@ -81,6 +81,9 @@ public:
     // item delegates.
     QAccessible::Role role() const override
     {
+        const QVariant readerRole = item()->property("readerRole");
+        if (readerRole.isValid())
+            return QAccessible::Role(readerRole.toInt());
         if (auto *attached = QQuickAccessibleAttached::attachedProperties(item()))
             if (attached->role() != QAccessible::NoRole)
                 return attached->role();
@@ -105,10 +108,20 @@ public:
         }
         return text;
     }
+    // A button is one node: its name says what its content shows.
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+
+    QStringList actionNames() const override
+    {
+        return role() == QAccessible::StaticText ? QStringList() : QAccessibleQuickItem::actionNames();
+    }
     void doAction(const QString &action) override
     {
         QQuickItem *button = item();
-        if (!button->isEnabled() || !button->isVisible())
+        if (!button->isEnabled() || !button->isVisible() || role() == QAccessible::StaticText)
             return;
         if (action == pressAction() || action == toggleAction()) {
             if (button->property("checkable").toBool()) {

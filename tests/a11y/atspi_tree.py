@@ -136,14 +136,23 @@ class Wallet:
     def focus(self, node):
         node.queryAction().doAction(actions(node).index("SetFocus"))
 
+    def focus_window(self):
+        # No window manager runs on the virtual display: give the window the X focus.
+        for window in subprocess.run(["xdotool", "search", "--name", "Qelt Wallet"], capture_output=True,
+                                     text=True).stdout.split():
+            subprocess.run(["xdotool", "windowfocus", "--sync", window], capture_output=True)
+
     def type(self, node, text):
         """Focuses a field and types into it with the keyboard."""
+        self.focus_window()
         self.focus(node)
         time.sleep(0.3)
+        subprocess.run(["xdotool", "key", "ctrl+a", "BackSpace"], check=True)
         subprocess.run(["xdotool", "type", "--delay", "5", text], check=True)
         time.sleep(0.2)
 
     def key(self, *keys):
+        self.focus_window()
         subprocess.run(["xdotool", "key", *keys], check=True)
         time.sleep(0.2)
 
