@@ -143,6 +143,14 @@ Item {
         }
     }
 
+    // Gives the keyboard focus to the card's last control (the address chip), if shown.
+    function takeLastFocus(reason: int): bool {
+        if (!chip.visible || !chip.enabled)
+            return false
+        chip.forceActiveFocus(reason)
+        return true
+    }
+
     AbstractButton {
         id: chip
         objectName: "balanceAddressChip"

@@ -155,6 +155,7 @@ ScreenPage {
                     width: parent.width - 40
                     text: "I've saved my recovery phrase somewhere safe"
                     enabled: model.revealed && !model.busy
+                    disabledReason: "Reveal the words first"
                     checked: model.confirmed
                     onToggled: model.setConfirmed(checked)
                 }
@@ -180,6 +181,7 @@ ScreenPage {
                 width: parent.width - 40
                 text: "Open my wallet"
                 enabled: model.canFinish
+                disabledReason: "Tick that you saved the phrase first"
                 busy: model.busy
                 onClicked: model.finish()
             }

@@ -11,7 +11,7 @@ import re
 import sys
 import time
 
-from atspi_tree import Failure, Wallet, dump, name, role, walk, MODAL, states
+from atspi_tree import Failure, Wallet, description, dump, name, role, walk, MODAL, states
 
 WORDS = re.compile(r"^Word (\d+) of (\d+): ([a-z]+)$")
 
@@ -76,6 +76,10 @@ def create(wallet):
     wallet.press("Create a new wallet")
     screen(wallet, "Back up your wallet")
     check_named(wallet, "backup")
+    # A disabled control says why.
+    box = wallet.find(lambda n: role(n) == "check box", what="the confirmation box")
+    if "Reveal the words first" not in description(box):
+        raise Failure(f"the disabled box reads {description(box)!r}")
     grid, hidden = words_shown(wallet)
     if hidden or grid.childCount:
         raise Failure(f"the words are readable before they are revealed ({grid.childCount} children)")
