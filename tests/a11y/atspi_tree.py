@@ -151,6 +151,22 @@ class Wallet:
         subprocess.run(["xdotool", "type", "--delay", "5", text], check=True)
         time.sleep(0.2)
 
+    def type_in_window(self, title, text, timeout=15.0):
+        """Types into the window of that title (a file dialog) and presses Return."""
+        end = time.monotonic() + timeout
+        while True:
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title],
+                                   capture_output=True, text=True).stdout.split()
+            if found or time.monotonic() > end:
+                break
+            time.sleep(0.2)
+        if not found:
+            raise Failure(f"no window {title!r}")
+        subprocess.run(["xdotool", "windowfocus", "--sync", found[-1]], check=True)
+        time.sleep(0.3)
+        subprocess.run(["xdotool", "type", "--delay", "5", text], check=True)
+        subprocess.run(["xdotool", "key", "Return"], check=True)
+
     def key(self, *keys):
         self.focus_window()
         subprocess.run(["xdotool", "key", *keys], check=True)

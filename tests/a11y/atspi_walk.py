@@ -5,7 +5,8 @@ interactive item is unnamed, the facts a user reads before acting are present as
 and an open sheet is a named modal dialog with the screen behind it out of the tree.
 
     atspi_walk.py create        a new wallet: onboarding and backup
-    atspi_walk.py use PHRASE    the funded demo wallet: home, send, receive, settings, verify
+    atspi_walk.py use PHRASE PDF    the funded demo wallet: home, send, receive, settings, and
+                                    the verify screen on PDF (a page signed on the same devnet)
 """
 import re
 import sys
@@ -100,7 +101,7 @@ def create(wallet):
     print(f"backup: {len(words)} words readable, none before reveal")
 
 
-def use(wallet, phrase):
+def use(wallet, phrase, signed_pdf):
     screen(wallet, "Welcome to Qelt Wallet")
     wallet.press("I have a recovery phrase")
     screen(wallet, "Import wallet")
@@ -165,7 +166,23 @@ def use(wallet, phrase):
     has_text(wallet, r"^Key path: ", "settings about")
     wallet.press("Back")
     screen(wallet, "Home")
-    print("home, send, confirmation, success, receive and settings read as expected")
+
+    # The verify screen checks a signed page chosen in the file dialog.
+    wallet.press("Open menu")
+    open_sheet(wallet, "Menu")
+    wallet.press("Verify document")
+    screen(wallet, "Verify document")
+    check_named(wallet, "verify")
+    wallet.press("Choose a photo, scan or PDF")
+    wallet.type_in_window("Choose a signed page", signed_pdf)
+    verdict = wallet.find(lambda n: role(n) == "alert" and name(n).startswith("Valid"), timeout=60,
+                          what="the verdict")
+    has_text(wallet, r"^Issuer: ", "verify result")
+    has_text(wallet, r"^Signed: ", "verify result")
+    has_text(wallet, r"^The page matches", "verify result")
+    check_named(wallet, "verify result")
+    print("verify result:", name(verdict))
+    print("home, send, confirmation, success, receive, settings and verify read as expected")
 
 
 RECIPIENT = "cosmos1a5l8ymvjt6u5862hau6up94l0km02a97l8lfyz"
@@ -176,7 +193,7 @@ if __name__ == "__main__":
         if sys.argv[1] == "create":
             create(w)
         else:
-            use(w, sys.argv[2])
+            use(w, sys.argv[2], sys.argv[3])
     except Failure as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
         sys.exit(1)

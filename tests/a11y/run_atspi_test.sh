@@ -2,11 +2,12 @@
 # Starts the real wallet on a virtual display with the AT-SPI bus, against a devnet, and
 # walks its accessibility tree as a screen reader does (atspi_walk.py): once creating a
 # wallet (onboarding, backup), once with the funded demo wallet (home, send, receive,
-# settings). Usage: run_atspi_test.sh WALLET DEVNET
+# settings, verify). Usage: run_atspi_test.sh WALLET DEVNET SIGNED_PAGE_TOOL
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 wallet="$1"
 devnet="$2"
+signer="$3"
 py=/usr/bin/python3   # Debian's Python, which has pyatspi
 for tool in Xvfb xdotool /usr/libexec/at-spi-bus-launcher; do
   command -v "$tool" >/dev/null 2>&1 || { echo "atspi: $tool is missing; run scripts/install-deps" >&2; exit 1; }
@@ -68,6 +69,8 @@ run_walk() {
   return "$status"
 }
 
+QT_QPA_PLATFORM=offscreen "$signer" "$endpoint" "$work/letter.pdf"
+
 run_walk create create
-run_walk use use "$phrase"
+run_walk use use "$phrase" "$work/letter.pdf"
 echo "atspi: every screen walked"
