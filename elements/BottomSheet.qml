@@ -12,6 +12,8 @@ Popup {
     id: sheet
     default property alias content: body.data
     property Item initialFocus: null
+    // What readers call the sheet (its heading).
+    property string title
     // The item that had the focus before the sheet opened.
     property Item returnFocus: null
 
@@ -42,6 +44,7 @@ Popup {
     }
     onOpened: sheet.y = Qt.binding(sheet.restingY)
     onVisibleChanged: {
+        AccessibleTree.setModalOpen(sheet, sheet.visible)
         if (sheet.visible && sheet.initialFocus)
             sheet.initialFocus.forceActiveFocus()
     }

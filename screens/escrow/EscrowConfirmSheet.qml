@@ -8,6 +8,7 @@ import Qelt
 // button. Only that button proceeds (`confirmed`); "Cancel" and dismissing do nothing.
 BottomSheet {
     id: sheet
+    title: sheet.heading
     objectName: "escrowConfirmSheet"
     property string heading
     property string bigText

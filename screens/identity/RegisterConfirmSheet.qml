@@ -8,6 +8,7 @@ import Qelt
 // sign" proceeds (`confirmed`); "Cancel" and dismissing the sheet change nothing.
 BottomSheet {
     id: sheet
+    title: "Confirm your details"
     objectName: "registerConfirmSheet"
     // {label, value} of the name, phone and national ID.
     property var rows: []

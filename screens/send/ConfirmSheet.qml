@@ -6,6 +6,7 @@ import Qelt
 // "Cancel" and dismissing the sheet close it and nothing happens.
 BottomSheet {
     id: sheet
+    title: "Confirm send"
     objectName: "confirmSheet"
     property string recipient
     property string amountText

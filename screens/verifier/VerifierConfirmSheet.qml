@@ -8,6 +8,7 @@ import Qelt
 // (`confirmed`); "Cancel" and every other way of closing answer no (`declined`).
 BottomSheet {
     id: sheet
+    title: sheet.request.headline ?? ""
     objectName: "verifierConfirmSheet"
     // {title, headline, rows: [{label, value}], feeText, note, button}
     property var request: ({})

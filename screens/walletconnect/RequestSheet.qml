@@ -11,6 +11,7 @@ import Qelt
 // never presses it. A request whose time runs out while it is shown can only be rejected.
 BottomSheet {
     id: sheet
+    title: "Signature request"
     objectName: "requestSheet"
     // The prompt's data: name, host, icon, title, messages, fee, memo, network, signing,
     // dangers, cautions, data.

@@ -6,6 +6,7 @@ import Qelt
 // its rows, the fees and what the wallet pays. Only "Confirm and sign" proceeds.
 BottomSheet {
     id: sheet
+    title: sheet.review.title || ""
     objectName: "assetConfirmSheet"
     // The form model's review() data.
     property var review: ({})

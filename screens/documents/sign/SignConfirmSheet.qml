@@ -8,6 +8,7 @@ import Qelt
 // proceeds (`confirmed`); "Cancel" and dismissing do nothing.
 BottomSheet {
     id: sheet
+    title: "Sign this page"
     objectName: "signConfirmSheet"
     // [{label, value, emphasised}]
     property var rows: []
