@@ -269,6 +269,7 @@ BottomSheet {
     BottomSheet {
         id: dataSheet
         objectName: "requestDataSheet"
+        title: "Request data"
         initialFocus: dataClose
         Column {
             width: parent.width
