@@ -52,11 +52,15 @@ bool isActivationKey(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-// A button of Qt Quick Controls that has the keyboard focus and takes input.
+// A button of Qt Quick Controls that has the keyboard focus and takes input. A button
+// that says `activatesOnEnter: false` (the approval of a signing request) is left alone:
+// only Space presses it.
 QQuickItem *focusedButton(QObject *object)
 {
     auto *item = qobject_cast<QQuickItem *>(object);
     if (!item || !item->inherits("QQuickAbstractButton") || !item->hasActiveFocus() || !item->isEnabled())
+        return nullptr;
+    if (const QVariant enter = item->property("activatesOnEnter"); enter.isValid() && !enter.toBool())
         return nullptr;
     return item;
 }

@@ -29,6 +29,7 @@ Item {
     }
     RequestSheet {
         id: request
+        expired: prompter.expired
         onAnswered: approve => {
             request.close()
             prompter.answer(approve)
