@@ -19,16 +19,24 @@ namespace qelt {
 inline constexpr int kVerifyPages = 5;
 // Pixels per point of the rendering that is searched: 200 dpi.
 inline constexpr double kVerifyScale = 200.0 / 72.0;
+// The most pixels of one page's rendering: a larger page is rendered at a lower
+// resolution (a Letter page at 200 dpi has 3.7 million).
+inline constexpr qint64 kMaxVerifyPixels = 24'000'000;
+
+// Pixels per point at which a page of w × h points is searched: 200 dpi, lower for pages
+// that would have more than kMaxVerifyPixels.
+double verifyScaleFor(double width, double height);
 
 struct PdfVerifyScan {
     int pageIndex = 0; // 0-based page of the code; 0 when none was found
     std::optional<FoundQr> found;
+    double scale = kVerifyScale;  // pixels per point of the rendering that gave the code and the lines
     QList<OcrLine> lines;         // of that page
     QList<OcrLine> previousLines; // of the page before it; empty for the first page or when none was found
 };
 
-// Renders the pages on the engine's worker and searches each on the general pool, the next
-// page rendering while the last one is searched; stops at the first page with a code.
+// Renders the pages one at a time on the engine's worker and searches each on the general
+// pool; stops at the first page with a code, so that at most one page's pixels are held.
 // A PDF the engine cannot open fails with the engine's error.
 QCoro::Task<PdfVerifyScan> scanPdfForVerify(QByteArray pdf);
 

@@ -123,20 +123,17 @@ TEST_F(VerifyDevnetTest, APhotoOfThePageAndAScannedPdf)
 
     const DocumentVerification fromPhoto = verify(photo, false);
     EXPECT_EQ(fromPhoto.verdict(), Verdict::valid);
-    EXPECT_FALSE(fromPhoto.check);
-    EXPECT_EQ(fromPhoto.note, photoNote());
+    EXPECT_EQ(fromPhoto.textSource, TextSource::ocr);
+    EXPECT_TRUE(fromPhoto.isValid()) << fromPhoto.ocrDifferences.join(u'\n').toStdString();
+    EXPECT_EQ(fromPhoto.title(), QStringLiteral("Valid, the printed words match"));
     EXPECT_EQ(fromPhoto.page, page);
 
-    // A scan kept as a picture inside a PDF: only the stamp's own captions are text.
-    SignedPage signed_(page);
-    signed_.originalWidth = 612;
-    signed_.originalHeight = 792;
-    signed_.qrPlacement = QrPlacement::topRight;
-    const QByteArray scanned = renderOriginalPdf(signed_, loadDocFonts(), encodeJpeg(pdfjob::render(pdf, 0, 100)));
+    // A scan kept as a picture inside a PDF: read by text recognition.
+    const QByteArray scanned = pictureOnlyPdf(pdfjob::render(pdf, 0, 200).convertToFormat(QImage::Format_Grayscale8));
     const DocumentVerification fromScan = verify(scanned, true);
     EXPECT_EQ(fromScan.verdict(), Verdict::valid);
-    EXPECT_FALSE(fromScan.check);
-    EXPECT_EQ(fromScan.note, noPdfTextNote());
+    EXPECT_EQ(fromScan.textSource, TextSource::ocr);
+    EXPECT_TRUE(fromScan.isValid()) << fromScan.ocrDifferences.join(u'\n').toStdString() << fromScan.note.toStdString();
 }
 
 TEST_F(VerifyDevnetTest, VerdictsOfTheNetwork)
@@ -255,7 +252,7 @@ TEST_F(VerifyDevnetTest, CommandLineOnAFolderOfMixedFiles)
     EXPECT_EQ(run.lines[0], QStringLiteral("%1: Valid. %2").arg(valid, validDetail));
     EXPECT_EQ(run.lines[1], QStringLiteral("%1: Page changed. %2 Page says \"junior\", original says \"senior\".")
                                 .arg(changed, pageChangedDetail(Verdict::valid)));
-    EXPECT_EQ(run.lines[2], QStringLiteral("%1: Valid. %2").arg(photo, validDetail));
+    EXPECT_EQ(run.lines[2], QStringLiteral("%1: Valid, the printed words match. %2").arg(photo, validDetail));
     EXPECT_TRUE(run.lines[3].endsWith(QStringLiteral("d-menu.png: Not a norvale document stamp. The page has a QR "
                                                      "code, but it is not a norvale document stamp, so this page "
                                                      "cannot be checked here.")));

@@ -10,6 +10,9 @@
 #include "core/verify/verify.h"
 
 #include <QBuffer>
+#include <QtEndian>
+
+#include <zlib.h>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -159,7 +162,7 @@ TEST(ScanPicture, OrientationTagAndNonPictures)
 
 TEST(ScanPicture, APhotoBeyondTheReadersMemoryLimit)
 {
-    // 8000 × 6000 pixels would take 192 MB decoded in full, beyond the image reader's limit.
+    // 8000 × 6000 pixels take 192 MB decoded in full, beyond Qt's own limit, which is raised.
     const QString text = encodeQrPayload(page());
     const QImage code = readUprightPicture(qrPicturePng(text, 30));
     QImage photo(8000, 6000, QImage::Format_RGB888);
@@ -167,7 +170,6 @@ TEST(ScanPicture, APhotoBeyondTheReadersMemoryLimit)
     QPainter(&photo).drawImage(QPoint(5000, 3500), code);
     const QByteArray jpeg = jpegWithOrientation(photo, 1, 90);
     photo = QImage();
-    EXPECT_TRUE(QImage::fromData(jpeg).isNull()) << "read whole, the photo is refused";
     const std::optional<PictureScan> scan = scanPicture(jpeg);
     ASSERT_TRUE(scan);
     EXPECT_EQ(scan->width, 8000);
@@ -177,6 +179,53 @@ TEST(ScanPicture, APhotoBeyondTheReadersMemoryLimit)
     // The box in pixels of the full photo.
     EXPECT_NEAR(scan->found->left, 5000 + 80, 0.25 * (code.width() - 160));
     EXPECT_NEAR(scan->found->top, 3500 + 60, 0.25 * (code.width() - 160));
+    // Kept for reading its words at 4200 pixels, averaged down.
+    EXPECT_EQ(scan->image.width(), kOcrLongSide);
+    EXPECT_DOUBLE_EQ(scan->ocrScale, double(kOcrLongSide) / 8000);
+}
+
+// A PNG whose header says width × height, with a few bytes of image data.
+QByteArray pngHeaderOnly(quint32 width, quint32 height)
+{
+    const auto chunk = [](const char *type, const QByteArray &data) {
+        QByteArray out(4, '\0');
+        qToBigEndian<quint32>(quint32(data.size()), out.data());
+        const QByteArray body = QByteArray(type, 4) + data;
+        QByteArray crc(4, '\0');
+        qToBigEndian<quint32>(quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()))),
+                              crc.data());
+        return out + body + crc;
+    };
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(width, header.data());
+    qToBigEndian<quint32>(height, header.data() + 4);
+    header[8] = 8; // 8 bits, grey
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", QByteArray(16, 'x'))
+        + chunk("IEND", {});
+}
+
+TEST(ScanPicture, PixelBoundAndBigScans)
+{
+    // Over the bound: its own problem, nothing decoded.
+    const std::optional<PictureScan> huge = scanPicture(pngHeaderOnly(12000, 13000));
+    ASSERT_TRUE(huge);
+    EXPECT_TRUE(huge->tooLarge);
+    EXPECT_EQ(huge->width, 12000);
+    EXPECT_TRUE(tooLargeProblem(12000, 13000).detail.startsWith(
+        QStringLiteral("This picture is too large to check (12000 × 13000 pixels).")));
+    // A 1200 dpi A4 scan's size is within it: read, not refused (its data here is broken).
+    const std::optional<PictureScan> a4 = scanPicture(pngHeaderOnly(9921, 14031));
+    EXPECT_TRUE(!a4 || !a4->tooLarge);
+
+    // Averaging keeps grey pictures grey and gives each pixel the mean of its block.
+    QImage grey(6, 4, QImage::Format_Grayscale8);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            grey.scanLine(y)[x] = uchar(x < 3 ? 0 : (y % 2 ? 200 : 100));
+    const QImage half = averagedDown(grey, 2, 2);
+    EXPECT_EQ(half.format(), QImage::Format_Grayscale8);
+    EXPECT_EQ(half.constScanLine(0)[0], 0);
+    EXPECT_EQ(half.constScanLine(1)[1], 150);
 }
 
 // ---- words ------------------------------------------------------------------------------------
@@ -291,12 +340,13 @@ TEST(BodyFromPdf, CaptionsNearTheCodeGoBodyStays)
         line(QStringLiteral("Signed: ") + signerTail(kIssuer), 2150, 1250, 200), // signer line
         line(QStringLiteral("page 1 of 1"), 1000, 200, 200),                     // short fragment far away: body
         line(QStringLiteral("page 1 of 1"), 2160, 1300, 150),                    // short fragment in the widened box
-        line(QStringLiteral("Signed on norvale"), 100, 200),                     // marker far away: dropped anyway
+        line(QStringLiteral("PS: her salary is 9,200 Qelt, as signed on norvale."), 100, 200), // marker far away: body
         line(QStringLiteral("Job letter, page 1 of 1"), 500, 200),               // caption far from the code: body
         line(QStringLiteral("as an accountant."), 340, 200),
     };
     EXPECT_EQ(bodyFromPdf(lines, code, info, p),
-              QStringLiteral("Ann Lee works here\nas an accountant.\nJob letter, page 1 of 1\npage 1 of 1"));
+              QStringLiteral("PS: her salary is 9,200 Qelt, as signed on norvale.\nAnn Lee works here\nas an "
+                             "accountant.\nJob letter, page 1 of 1\npage 1 of 1"));
 }
 
 // ---- verdicts -----------------------------------------------------------------------------------
