@@ -206,7 +206,8 @@ QString VerifyScreenModel::checkExplanation() const
         return m_result.check
             ? QStringLiteral("The words were read from the picture by text recognition (OCR), the stamp left out, and "
                              "are exactly the signed words.")
-            : ocrMismatchNote(m_result.ocrDifferences.value(0).startsWith(QLatin1String("The photo")));
+            : QStringLiteral("The words were read from the picture by text recognition (OCR), the stamp left out; "
+                             "OCR can misread words. Where they differ from the signed words:");
     return QStringLiteral("The text was read from the PDF itself, the stamp left out, and hashed with the stamp's salt "
                           "and details.");
 }

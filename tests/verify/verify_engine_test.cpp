@@ -10,9 +10,6 @@
 #include "core/verify/verify.h"
 
 #include <QBuffer>
-#include <QtEndian>
-
-#include <zlib.h>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -21,6 +18,7 @@ namespace qelt {
 namespace {
 
 using testing::jpegWithOrientation;
+using testing::pngHeaderOnly;
 using testing::pngOf;
 using testing::qrPicturePng;
 
@@ -182,26 +180,6 @@ TEST(ScanPicture, APhotoBeyondTheReadersMemoryLimit)
     // Kept for reading its words at 4200 pixels, averaged down.
     EXPECT_EQ(scan->image.width(), kOcrLongSide);
     EXPECT_DOUBLE_EQ(scan->ocrScale, double(kOcrLongSide) / 8000);
-}
-
-// A PNG whose header says width × height, with a few bytes of image data.
-QByteArray pngHeaderOnly(quint32 width, quint32 height)
-{
-    const auto chunk = [](const char *type, const QByteArray &data) {
-        QByteArray out(4, '\0');
-        qToBigEndian<quint32>(quint32(data.size()), out.data());
-        const QByteArray body = QByteArray(type, 4) + data;
-        QByteArray crc(4, '\0');
-        qToBigEndian<quint32>(quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()))),
-                              crc.data());
-        return out + body + crc;
-    };
-    QByteArray header(13, '\0');
-    qToBigEndian<quint32>(width, header.data());
-    qToBigEndian<quint32>(height, header.data() + 4);
-    header[8] = 8; // 8 bits, grey
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", QByteArray(16, 'x'))
-        + chunk("IEND", {});
 }
 
 TEST(ScanPicture, PixelBoundAndBigScans)

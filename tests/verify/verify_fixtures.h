@@ -47,6 +47,8 @@ QByteArray jpegWithOrientation(const QImage &stored, int orientation, int qualit
 // A picture file (PNG) of the QR code of `text`, `modulePixels` per module, on grey paper.
 QByteArray qrPicturePng(const QString &text, int modulePixels = 6);
 QByteArray pngOf(const QImage &image);
+// A PNG whose header says width × height (8-bit grey), with a few bytes of image data.
+QByteArray pngHeaderOnly(quint32 width, quint32 height);
 // A PDF of one page of width × height points that holds only the picture, as scanners
 // save a scan.
 QByteArray pictureOnlyPdf(const QImage &picture, double width = 612, double height = 792);
