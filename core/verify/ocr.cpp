@@ -6,7 +6,14 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
+#include <QLineF>
+#include <QRect>
+
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace qelt {
 
@@ -22,11 +29,28 @@ bool hasLetterOrDigit(const QString &text)
 
 } // namespace
 
-QList<OcrLine> readPictureLines(const QImage &picture)
+FoundQr PictureText::turnedBack(FoundQr code) const
 {
-    QList<OcrLine> lines;
+    const double c = std::cos(tilt), sn = std::sin(tilt);
+    const auto turn = [&](double x, double y) { return QPointF(x * c + y * sn, -x * sn + y * c); };
+    const QPointF corners[] = {turn(code.left, code.top), turn(code.right, code.top), turn(code.left, code.bottom),
+                               turn(code.right, code.bottom)};
+    code.left = code.right = corners[0].x();
+    code.top = code.bottom = corners[0].y();
+    for (const QPointF &p : corners) {
+        code.left = std::min(code.left, p.x());
+        code.right = std::max(code.right, p.x());
+        code.top = std::min(code.top, p.y());
+        code.bottom = std::max(code.bottom, p.y());
+    }
+    return code;
+}
+
+PictureText readPicture(const QImage &picture)
+{
+    PictureText result;
     if (picture.isNull())
-        return lines;
+        return result;
     const QImage grey =
         picture.format() == QImage::Format_Grayscale8 ? picture : picture.convertToFormat(QImage::Format_Grayscale8);
     tesseract::TessBaseAPI api;
@@ -39,19 +63,62 @@ QList<OcrLine> readPictureLines(const QImage &picture)
         throw StateError(QStringLiteral("The picture's text could not be read"));
     std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
     if (!it)
-        return lines;
+        return result;
+
+    struct Read {
+        QString text;
+        QRect box;
+        std::optional<QLineF> baseline;
+    };
+    std::vector<Read> reads;
+    std::vector<double> slopes;
     const auto level = tesseract::RIL_TEXTLINE;
     do {
         if (it->Empty(level))
             continue;
         const std::unique_ptr<char[]> raw(it->GetUTF8Text(level));
-        const QString text = raw ? QString::fromUtf8(raw.get()).trimmed() : QString();
+        const QString text = raw ? QString::fromUtf8(raw.get()).simplified() : QString();
         int left = 0, top = 0, right = 0, bottom = 0;
         if (text.isEmpty() || !hasLetterOrDigit(text) || !it->BoundingBox(level, &left, &top, &right, &bottom))
             continue;
-        lines.append(OcrLine{text.simplified(), double(top), double(bottom), double(left), double(right)});
+        Read read{text, QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), std::nullopt};
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (it->Baseline(level, &x1, &y1, &x2, &y2) && x2 - x1 > 2 * (bottom - top) / 3 && x2 > x1) {
+            read.baseline = QLineF(x1, y1, x2, y2);
+            slopes.push_back(std::atan2(double(y2 - y1), double(x2 - x1)));
+        }
+        reads.push_back(std::move(read));
     } while (it->Next(level));
-    return lines;
+
+    if (!slopes.empty()) {
+        std::nth_element(slopes.begin(), slopes.begin() + std::ptrdiff_t(slopes.size() / 2), slopes.end());
+        result.tilt = slopes[slopes.size() / 2];
+    }
+    const double c = std::cos(result.tilt), sn = std::sin(result.tilt);
+    const auto turn = [&](QPointF p) { return QPointF(p.x() * c + p.y() * sn, -p.x() * sn + p.y() * c); };
+    for (const Read &read : reads) {
+        // The line's own height, without what its tilt adds to its box.
+        const double height = std::max(0.3 * read.box.height(),
+                                       (read.box.height() - read.box.width() * std::fabs(sn)) / std::max(c, 0.5));
+        OcrLine line{read.text, 0, 0, 0, 0};
+        if (read.baseline) {
+            const QPointF a = turn(read.baseline->p1()), b = turn(read.baseline->p2());
+            const double base = (a.y() + b.y()) / 2;
+            line.top = base - 0.75 * height;
+            line.bottom = base + 0.25 * height;
+            line.left = std::min(a.x(), b.x());
+            line.right = std::max(a.x(), b.x());
+        } else {
+            const QPointF centre = turn(QRectF(read.box).center());
+            const double width = read.box.width() / std::max(c, 0.5);
+            line.top = centre.y() - height / 2;
+            line.bottom = centre.y() + height / 2;
+            line.left = centre.x() - width / 2;
+            line.right = centre.x() + width / 2;
+        }
+        result.lines.append(line);
+    }
+    return result;
 }
 
 QString ocrComparable(const QString &text)

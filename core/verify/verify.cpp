@@ -261,10 +261,15 @@ PageBody pageBody(QList<OcrLine> lines, const FoundQr &code, const AttestationIn
                 return true;
         return false;
     };
+    // Read from a picture, the code's own modules can come out as "words".
+    const auto onCode = [&](const OcrLine &l) {
+        const double cx = (l.left + l.right) / 2, cy = (l.top + l.bottom) / 2;
+        return readFromPicture && cx >= code.left && cx <= code.right && cy >= code.top && cy <= code.bottom;
+    };
     for (const OcrLine &line : lines) {
         int kind = 0;
         if (inZone(line))
-            kind = isBadgeCaption(line.text) ? 3 : caption(line.text);
+            kind = isBadgeCaption(line.text) || onCode(line) ? 3 : caption(line.text);
         codes.append(kind);
     }
 

@@ -4,6 +4,7 @@
 #include "core/verify/ocr.h"
 
 #include <QThreadPool>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -61,15 +62,44 @@ FoundQr scaled(FoundQr code, double factor)
 }
 
 // The words of a picture: around its code when it has one, else all of them.
-PageWords pictureWords(const QList<OcrLine> &lines, const std::optional<FoundQr> &code, const DocPage &page,
+PageWords pictureWords(const PictureText &text, const std::optional<FoundQr> &code, const DocPage &page,
                        const AttestationInfo &info, bool photo, const QString &noWords)
 {
-    const PageBody body = code ? pageBody(lines, *code, info, page, true) : plainBody(lines);
+    const PageBody body =
+        code ? pageBody(text.lines, text.turnedBack(*code), info, page, true) : plainBody(text.lines);
     if (body.stampPage)
         return notCompared(photo ? photoOfStampPageNote() : stampPageFirstNote(), TextSource::ocr);
     if (body.text.isEmpty())
         return notCompared(noWords, TextSource::ocr);
     return compareReadWords(page, body, photo);
+}
+
+// The words read in a picture around its code (in pixels of the picture). A tilted page
+// whose words do not match is read once more from a copy turned upright, which the
+// recogniser reads better.
+PageWords readPictureWords(const QImage &picture, const std::optional<FoundQr> &code, const DocPage &page,
+                           const AttestationInfo &info, bool photo, const QString &noWords)
+{
+    const PictureText text = readPicture(picture);
+    PageWords words = pictureWords(text, code, page, info, photo, noWords);
+    constexpr double kRereadTilt = 0.015; // radians, a little under 1 degree
+    if (words.check || words.ocrDifferences.isEmpty() || std::fabs(text.tilt) < kRereadTilt)
+        return words;
+    QTransform turn;
+    turn.rotateRadians(-text.tilt);
+    const QTransform placed = QImage::trueMatrix(turn, picture.width(), picture.height());
+    QImage upright(picture.convertToFormat(QImage::Format_Grayscale8)
+                       .transformed(turn, Qt::SmoothTransformation));
+    std::optional<FoundQr> moved = code;
+    if (moved) {
+        const QRectF box = placed.mapRect(QRectF(QPointF(code->left, code->top), QPointF(code->right, code->bottom)));
+        moved->left = box.left();
+        moved->right = box.right();
+        moved->top = box.top();
+        moved->bottom = box.bottom();
+    }
+    PageWords again = pictureWords(readPicture(upright), moved, page, info, photo, noWords);
+    return again.check || again.ocrDifferences.size() <= words.ocrDifferences.size() ? again : words;
 }
 
 // A PDF page read by text recognition at its own resolution; `code` in pixels of the
@@ -83,11 +113,12 @@ QCoro::Task<PageWords> ocrPdfPage(QByteArray pdf, int index, std::optional<Found
     });
     QImage image = std::move(rendered.first);
     const double dpi = rendered.second;
-    const QList<OcrLine> lines = co_await runOnPool<QList<OcrLine>>(
-        QThreadPool::globalInstance(), [image = std::move(image)] { return readPictureLines(image); });
     if (code)
         code = scaled(*code, dpi / 72.0 / scanScale);
-    co_return pictureWords(lines, code, page, info, false, noWords);
+    co_return co_await runOnPool<PageWords>(
+        QThreadPool::globalInstance(), [image = std::move(image), code, page, info, noWords] {
+            return readPictureWords(image, code, page, info, false, noWords);
+        });
 }
 
 } // namespace
@@ -235,9 +266,10 @@ QCoro::Task<PageWords> photoPageWords(QImage picture, double ocrScale, std::opti
 {
     if (!code)
         co_return notCompared(closeUpNote());
-    const QList<OcrLine> lines = co_await runOnPool<QList<OcrLine>>(
-        QThreadPool::globalInstance(), [picture = std::move(picture)] { return readPictureLines(picture); });
-    co_return pictureWords(lines, scaled(*code, ocrScale), page, info, true, noWordsNote(true));
+    co_return co_await runOnPool<PageWords>(
+        QThreadPool::globalInstance(), [picture = std::move(picture), code = scaled(*code, ocrScale), page, info] {
+            return readPictureWords(picture, code, page, info, true, noWordsNote(true));
+        });
 }
 
 void DocumentVerification::take(PageWords words)
