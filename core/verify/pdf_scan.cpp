@@ -42,27 +42,51 @@ PdfVerifyScan foundOn(const QByteArray &pdf, int index, FoundQr found, double sc
 
 double verifyScaleFor(double width, double height)
 {
-    const double pixels = width * kVerifyScale * height * kVerifyScale;
-    if (pixels <= double(kMaxVerifyPixels))
-        return kVerifyScale;
-    return kVerifyScale * std::sqrt(double(kMaxVerifyPixels) / pixels);
+    const double longSide = std::max(width, height);
+    return longSide > 0 ? std::min(kVerifyScale, kMaxVerifyLongSide / longSide) : kVerifyScale;
 }
 
 QCoro::Task<PdfVerifyScan> scanPdfForVerify(QByteArray pdf)
 {
     const int count = std::min(
         co_await runOnPool<int>(pdfEnginePool(), [pdf] { return pdfjob::pageCount(pdf); }), kVerifyPages);
+    struct Search {
+        QFuture<detail::JobOutcome<std::optional<FoundQr>>> found;
+        qint64 pixels = 0;
+        double scale = kVerifyScale;
+    };
+    QList<Search> searches;
+    qint64 inFlight = 0;
+    int rendered = 0;
     for (int i = 0; i < count; ++i) {
-        std::pair<QImage, double> rendered = co_await runOnPool<std::pair<QImage, double>>(
-            pdfEnginePool(), [pdf, i] { return renderForSearch(pdf, i); });
-        QImage image = std::move(rendered.first);
-        const double scale = rendered.second;
-        std::optional<FoundQr> found;
-        if (!image.isNull())
-            found = co_await runOnPool<std::optional<FoundQr>>(
-                QThreadPool::globalInstance(), [image = std::move(image)] { return findQr(image); });
+        // Render ahead while the pixels waiting allow it and no earlier page has shown a code.
+        while (rendered < count
+               && (rendered == i
+                   || inFlight + (searches.isEmpty() ? 0 : searches.last().pixels) <= kMaxPixelsInFlight)) {
+            if (i < searches.size() && searches[i].found.isFinished()) {
+                const detail::JobOutcome<std::optional<FoundQr>> done = searches[i].found.result();
+                if (done.error || (done.value && *done.value))
+                    break;
+            }
+            std::pair<QImage, double> page = co_await runOnPool<std::pair<QImage, double>>(
+                pdfEnginePool(), [pdf, rendered] { return renderForSearch(pdf, rendered); });
+            Search search;
+            search.pixels = qint64(page.first.width()) * page.first.height();
+            search.scale = page.second;
+            search.found = startOnPool<std::optional<FoundQr>>(
+                QThreadPool::globalInstance(), [image = std::move(page.first)]() -> std::optional<FoundQr> {
+                    return image.isNull() ? std::nullopt : findQr(image);
+                });
+            inFlight += search.pixels;
+            searches.append(std::move(search));
+            ++rendered;
+        }
+        detail::JobOutcome<std::optional<FoundQr>> outcome = co_await searches[i].found;
+        inFlight -= searches[i].pixels;
+        std::optional<FoundQr> found = std::move(outcome).take();
         if (!found)
             continue;
+        const double scale = searches[i].scale;
         co_return co_await runOnPool<PdfVerifyScan>(
             pdfEnginePool(), [pdf, i, found = *found, scale] { return foundOn(pdf, i, found, scale); });
     }
