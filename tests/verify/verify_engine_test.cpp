@@ -6,7 +6,9 @@
 
 #include "core/errors.h"
 #include "core/pdf/stamp_pdf.h"
+#include "core/pdf/page_lines.h"
 #include "core/verify/qr_finder.h"
+#include "core/verify/verify_document.h"
 #include "core/verify/verify.h"
 
 #include <QBuffer>
@@ -325,6 +327,99 @@ TEST(BodyFromPdf, CaptionsNearTheCodeGoBodyStays)
     EXPECT_EQ(bodyFromPdf(lines, code, info, p),
               QStringLiteral("PS: her salary is 9,200 Qelt, as signed on norvale.\nAnn Lee works here\nas an "
                              "accountant.\nJob letter, page 1 of 1\npage 1 of 1"));
+}
+
+TEST(ReadingOrder, RowsFromTheTopThenFromTheLeft)
+{
+    // A letterhead: the sender's block on the left, the invoice's on the right, slightly
+    // lower; the engine may give either block first.
+    const QList<OcrLine> left{line(QStringLiteral("Harbour Freight Ltd"), 100, 100, 300),
+                              line(QStringLiteral("12 Quay Street"), 140, 100, 250)};
+    const QList<OcrLine> right{line(QStringLiteral("Invoice 2041"), 108, 900, 200),
+                               line(QStringLiteral("Date 2026-11-30"), 148, 900, 250)};
+    const QStringList expected{QStringLiteral("Harbour Freight Ltd"), QStringLiteral("Invoice 2041"),
+                               QStringLiteral("12 Quay Street"), QStringLiteral("Date 2026-11-30")};
+    EXPECT_EQ(lineTexts(readingOrder(left + right)), expected);
+    EXPECT_EQ(lineTexts(readingOrder(right + left)), expected);
+    // The same at another scale, and given bottom up (a page turned by /Rotate 180 reads so).
+    QList<OcrLine> scaled;
+    for (OcrLine l : left + right) {
+        l.top *= 2.7777;
+        l.bottom *= 2.7777;
+        l.left *= 2.7777;
+        l.right *= 2.7777;
+        scaled.prepend(l);
+    }
+    EXPECT_EQ(lineTexts(readingOrder(scaled)), expected);
+}
+
+TEST(PageBody, AStampPageNoteIsOneBlockOnAnyWidth)
+{
+    const DocPage p = page();
+    const AttestationInfo info = foundInfo(p);
+    // A code of 300 px at (100, 100)-(400, 400), the badge's captions under it, and the note
+    // wrapped narrow, its last line short and far out.
+    const FoundQr code{QStringLiteral("x"), 100, 400, 100, 400};
+    const QList<OcrLine> note{
+        line(QStringLiteral("Signed On Norvale"), 405, 150, 200, 20),
+        line(QStringLiteral("Signed: ") + signerTail(kIssuer), 428, 160, 180, 18),
+        line(QStringLiteral("This page is the norvale stamp"), 480, 100, 320, 22),
+        line(QStringLiteral("for page 1 of 1 of the"), 505, 100, 300, 22),
+        line(QStringLiteral("attestation de résidence"), 530, 100, 300, 22),
+        line(QStringLiteral("before it. Keep"), 555, 100, 200, 22),
+        line(QStringLiteral("them together."), 580, 1200, 180, 22),
+    };
+    const PageBody body = pageBody(note, code, info, p);
+    EXPECT_TRUE(body.stampPage);
+    EXPECT_TRUE(body.text.isEmpty()) << body.text.toStdString();
+
+    // A line added under the note breaks the block: its own words, and the note's short
+    // fragments, are body text again, so the stamp page no longer passes as one.
+    QList<OcrLine> added = note;
+    added.append(line(QStringLiteral("Salary 9,200"), 610, 100, 200, 22));
+    const PageBody forged = pageBody(added, code, info, p);
+    EXPECT_FALSE(forged.stampPage);
+    EXPECT_TRUE(forged.text.contains(QStringLiteral("Salary 9,200")));
+
+    // Another page's note is not this page's.
+    const DocPage second(p.salt(), p.docType(), 2, 3, p.issuer(), p.name(), p.text());
+    EXPECT_FALSE(pageBody(note, code, foundInfo(second), second).stampPage);
+}
+
+TEST(PageBody, ReadFromAPictureTheBadgesSmallPrintMayBeMisread)
+{
+    const DocPage p = page();
+    const AttestationInfo info = foundInfo(p);
+    const FoundQr code{QStringLiteral("x"), 1800, 2100, 1200, 1500};
+    const QList<OcrLine> lines{
+        line(QStringLiteral("Ann Lee works here as an accountant."), 300, 200),
+        line(QStringLiteral("bo tee bg be"), 2050, 1250, 200),                          // the code's modules
+        line(QStringLiteral("Signed On Norvale Signed: ") + signerTail(kIssuer).replace(u'v', QStringLiteral("vv")),
+             2110, 1230, 240),                                                         // both captions, misread
+        line(QStringLiteral("Signed On Norvale"), 900, 200),                           // far from the code: body
+    };
+    EXPECT_EQ(pageBody(lines, code, info, p, true).text,
+              QStringLiteral("Ann Lee works here as an accountant.\nSigned On Norvale"));
+    // From a PDF's own text nothing is misread: the same lines are kept.
+    EXPECT_TRUE(pageBody(lines, code, info, p).text.contains(QStringLiteral("bo tee bg be")));
+}
+
+TEST(OcrDifferences, DigitsFirstInThePhotosWords)
+{
+    const TextDiff diff = diffWords(QStringLiteral("She works in Leeds for 4,200 Qelt."),
+                                    QStringLiteral("She works in Leeks for 9,200 Qelt."));
+    EXPECT_EQ(ocrDifferenceLines(diff, true),
+              (QStringList{QStringLiteral("The photo shows 9,200 where the signed text has 4,200"),
+                           QStringLiteral("The photo shows Leeks where the signed text has Leeds")}));
+    // Typographic quotes and dashes read for plain ones match; a changed letter does not.
+    const DocPage quoted = page(QStringLiteral("Her \"permanent\" post - since 2019."));
+    PageBody read;
+    read.text = read.joinedText = QStringLiteral("Her \u201cpermanent\u201d post \u2013 since 2019.");
+    EXPECT_TRUE(compareReadWords(quoted, read, true).check);
+    read.text = read.joinedText = QStringLiteral("Her \u201cpermanent\u201d post \u2013 since 2018.");
+    const PageWords differ = compareReadWords(quoted, read, false);
+    EXPECT_FALSE(differ.check);
+    EXPECT_EQ(differ.ocrDifferences, QStringList{QStringLiteral("The scan shows 2018. where the signed text has 2019.")});
 }
 
 // ---- verdicts -----------------------------------------------------------------------------------
