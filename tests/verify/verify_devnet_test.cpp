@@ -177,6 +177,14 @@ TEST_F(VerifyDevnetTest, PhotosAndScansAreReadWordForWord)
     EXPECT_EQ(scan->width, 5100);
     EXPECT_EQ(scan->height, 6600);
 
+    // A photo of a stamp page: the page it was signed for is not in the picture.
+    const QByteArray stampPagePhoto = photoOf(pdfjob::render(pdfjob::extract(typesetPdf(page, QrPlacement::nextPage), 1),
+                                                             0, 200),
+                                              {QSize(1800, 2400), 0.9, 1.0});
+    const DocumentVerification ofStampPage = verify(stampPagePhoto, false);
+    EXPECT_TRUE(ofStampPage.notCompared());
+    EXPECT_EQ(ofStampPage.note, photoOfStampPageNote());
+
     // The same photo of a page whose salary was changed, and a line added at its end.
     QString changed = page.text();
     changed.replace(QStringLiteral("4,200"), QStringLiteral("9,200"));
