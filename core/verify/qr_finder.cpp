@@ -262,7 +262,7 @@ StampProblem tooLargeProblem(int width, int height)
 {
     return {QStringLiteral("Picture too large"),
             QStringLiteral("This picture is too large to check (%1 × %2 pixels). Choose a picture of at most %3 "
-                           "megapixels, such as a scan at 600 dpi.")
+                           "megapixels, such as a scan of an A4 or Letter page at up to 1200 dpi.")
                 .arg(width)
                 .arg(height)
                 .arg(kMaxPicturePixels / 1'000'000)};

@@ -67,10 +67,11 @@ PageWords pictureWords(const PictureText &text, const std::optional<FoundQr> &co
 {
     const PageBody body =
         code ? pageBody(text.lines, text.turnedBack(*code), info, page, true) : plainBody(text.lines);
+    // No words to compare: the text was obtained not at all.
     if (body.stampPage)
-        return notCompared(photo ? photoOfStampPageNote() : stampPageFirstNote(), TextSource::ocr);
+        return notCompared(photo ? photoOfStampPageNote() : stampPageFirstNote());
     if (body.text.isEmpty())
-        return notCompared(noWords, TextSource::ocr);
+        return notCompared(noWords);
     return compareReadWords(page, body, photo);
 }
 

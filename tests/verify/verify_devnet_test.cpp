@@ -392,7 +392,7 @@ TEST_F(VerifyDevnetTest, PagesAsSendersLayThemOut)
                   pdfjob::append(pdfjob::append(pdfjob::extract(stampedPagePdf(page, forged, QrPlacement::nextPage), 0),
                                                 blankPdf()),
                                  stampPage),
-                  QStringLiteral("notCompared"), 3, QStringLiteral("ocr"), blankPageBeforeNote()});
+                  QStringLiteral("notCompared"), 3, QStringLiteral("none"), blankPageBeforeNote()});
     cases.append({QStringLiteral("stamp-page-first"), pdfjob::append(stampPage, textPage),
                   QStringLiteral("notCompared"), 3, QStringLiteral("none"), stampPageFirstNote()});
 
