@@ -65,30 +65,55 @@ PictureText readPicture(const QImage &picture)
     if (!it)
         return result;
 
+    // Lines as Tesseract reads them can run across the page's columns and the stamp beside
+    // them; they are cut where the gap between two words is wider than twice the line's
+    // height, and each piece is a line of its own.
     struct Read {
         QString text;
         QRect box;
-        std::optional<QLineF> baseline;
+        std::optional<QLineF> baseline; // of the whole line
     };
     std::vector<Read> reads;
     std::vector<double> slopes;
-    const auto level = tesseract::RIL_TEXTLINE;
+    std::optional<Read> piece;
+    std::optional<QLineF> lineBase;
+    int lineHeight = 0;
+    const auto close = [&] {
+        if (piece && hasLetterOrDigit(piece->text))
+            reads.push_back(std::move(*piece));
+        piece.reset();
+    };
     do {
-        if (it->Empty(level))
+        if (it->Empty(tesseract::RIL_WORD))
             continue;
-        const std::unique_ptr<char[]> raw(it->GetUTF8Text(level));
-        const QString text = raw ? QString::fromUtf8(raw.get()).simplified() : QString();
-        int left = 0, top = 0, right = 0, bottom = 0;
-        if (text.isEmpty() || !hasLetterOrDigit(text) || !it->BoundingBox(level, &left, &top, &right, &bottom))
-            continue;
-        Read read{text, QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), std::nullopt};
-        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        if (it->Baseline(level, &x1, &y1, &x2, &y2) && x2 - x1 > 2 * (bottom - top) / 3 && x2 > x1) {
-            read.baseline = QLineF(x1, y1, x2, y2);
-            slopes.push_back(std::atan2(double(y2 - y1), double(x2 - x1)));
+        if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) {
+            close();
+            lineBase.reset();
+            int left = 0, top = 0, right = 0, bottom = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            lineHeight = it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom) ? bottom - top : 0;
+            if (it->Baseline(tesseract::RIL_TEXTLINE, &x1, &y1, &x2, &y2) && x2 - x1 > 2 * lineHeight / 3
+                && x2 > x1) {
+                lineBase = QLineF(x1, y1, x2, y2);
+                slopes.push_back(std::atan2(double(y2 - y1), double(x2 - x1)));
+            }
         }
-        reads.push_back(std::move(read));
-    } while (it->Next(level));
+        const std::unique_ptr<char[]> raw(it->GetUTF8Text(tesseract::RIL_WORD));
+        const QString word = raw ? QString::fromUtf8(raw.get()).simplified() : QString();
+        int left = 0, top = 0, right = 0, bottom = 0;
+        if (word.isEmpty() || !it->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom))
+            continue;
+        const QRect box(QPoint(left, top), QPoint(right - 1, bottom - 1));
+        const int height = std::max({lineHeight, box.height(), 1});
+        if (piece && left - piece->box.right() > 2 * height)
+            close();
+        if (!piece) {
+            piece = Read{word, box, lineBase};
+        } else {
+            piece->text += u' ' + word;
+            piece->box = piece->box.united(box);
+        }
+    } while (it->Next(tesseract::RIL_WORD));
+    close();
 
     if (!slopes.empty()) {
         std::nth_element(slopes.begin(), slopes.begin() + std::ptrdiff_t(slopes.size() / 2), slopes.end());
@@ -102,10 +127,14 @@ PictureText readPicture(const QImage &picture)
                                        (read.box.height() - read.box.width() * std::fabs(sn)) / std::max(c, 0.5));
         OcrLine line{read.text, 0, 0, 0, 0};
         if (read.baseline) {
-            const QPointF a = turn(read.baseline->p1()), b = turn(read.baseline->p2());
-            const double base = (a.y() + b.y()) / 2;
-            line.top = base - 0.75 * height;
-            line.bottom = base + 0.25 * height;
+            // The line's base line across this piece of it.
+            const QLineF &base = *read.baseline;
+            const auto yAt = [&](double x) { return base.y1() + (x - base.x1()) * base.dy() / base.dx(); };
+            const QPointF a = turn(QPointF(read.box.left(), yAt(read.box.left())));
+            const QPointF b = turn(QPointF(read.box.right() + 1, yAt(read.box.right() + 1)));
+            const double y = (a.y() + b.y()) / 2;
+            line.top = y - 0.75 * height;
+            line.bottom = y + 0.25 * height;
             line.left = std::min(a.x(), b.x());
             line.right = std::max(a.x(), b.x());
         } else {

@@ -172,6 +172,18 @@ TEST_F(VerifyDevnetTest, PhotosAndScansAreReadWordForWord)
         EXPECT_TRUE(result.isValid()) << result.ocrDifferences.join(u'\n').toStdString();
         EXPECT_EQ(result.title(), QStringLiteral("Valid, the printed words match"));
     }
+    // A page signed from a picture of the original (as rotated pages are kept): the badge
+    // is the PDF's only text, the words are read from the picture.
+    SignedPage raster(page);
+    raster.originalWidth = 612;
+    raster.originalHeight = 792;
+    raster.qrPlacement = QrPlacement::bottomRight;
+    const QByteArray original = encodeJpeg(pdfjob::render(pdfjob::extract(typesetPdf(page, QrPlacement::nextPage), 0),
+                                                          0, 200));
+    const DocumentVerification fromRaster = verify(renderOriginalPdf(raster, loadDocFonts(), original), true);
+    EXPECT_EQ(fromRaster.textSource, TextSource::ocr);
+    EXPECT_TRUE(fromRaster.isValid()) << fromRaster.ocrDifferences.join(u'\n').toStdString();
+
     const std::optional<PictureScan> scan = scanPicture(shots.last().bytes);
     ASSERT_TRUE(scan);
     EXPECT_EQ(scan->width, 5100);
