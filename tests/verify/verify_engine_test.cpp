@@ -386,6 +386,17 @@ TEST(PageBody, AStampPageNoteIsOneBlockOnAnyWidth)
     EXPECT_FALSE(pageBody(note, code, foundInfo(second), second).stampPage);
 }
 
+TEST(PageBody, BothReadingsOfAWordBrokenAtTheLineEnd)
+{
+    // The text of a user's PDF page is signed with its wrapped lines joined; the printed
+    // lines are compared both as they stand and joined the same way.
+    const QList<OcrLine> lines{line(QStringLiteral("She is a senior accoun-"), 100, 100),
+                               line(QStringLiteral("tant at the port."), 140, 100)};
+    const PageBody body = plainBody(lines);
+    EXPECT_EQ(body.text, QStringLiteral("She is a senior accoun-\ntant at the port."));
+    EXPECT_EQ(body.joinedText, QStringLiteral("She is a senior accountant at the port."));
+}
+
 TEST(PageBody, ReadFromAPictureTheBadgesSmallPrintMayBeMisread)
 {
     const DocPage p = page();
