@@ -5,7 +5,7 @@
 // Exits 0 only when every file is valid (its stamp genuine and its printed words compared
 // and matching), 3 when every file is valid or has a genuine stamp whose page was not
 // compared, 1 when any is neither, 2 for a wrong command line. Only regular files of at
-// most 256 MB are read; the entries of a folder that are not are named on stderr.
+// most 512 MB are read; the entries of a folder that are not are named on stderr.
 
 #include "verify_report.h"
 
@@ -33,16 +33,17 @@ namespace {
 const char kUsage[] =
     "Usage: qelt-verify [--endpoint URL] [--json] FILE...\n"
     "Checks pages signed on norvale: finds the QR stamp in each PDF or picture (PNG, JPEG),\n"
-    "asks the network about the page and, for a PDF, compares the printed words with the\n"
-    "signed ones. A folder stands for the files in it.\n"
+    "asks the network about the page and compares the printed words with the signed ones\n"
+    "(a PDF's text, or read from a photo or scan by text recognition). A folder stands for\n"
+    "the regular files in it; only regular files of at most 512 MB are read.\n"
     "  --endpoint URL  the node's REST endpoint (default: the wallet's default)\n"
     "  --json          one JSON object per file instead of one line\n"
     "Exit status: 0 when every file is valid and its printed words match, 3 when some\n"
     "stamps are valid but their page's words could not be compared (the rest valid),\n"
     "1 otherwise, 2 for a wrong command line.\n";
 
-// The largest file that is read.
-constexpr qint64 kMaxFileBytes = 256ll << 20;
+// The largest file that is read: more than the largest picture that is checked needs as a PNG.
+constexpr qint64 kMaxFileBytes = 512ll << 20;
 
 void print(FILE *stream, const QString &text)
 {
