@@ -765,13 +765,13 @@ TEST_F(SubmitThroughProxyTest, ARefusalAtBroadcastSendsNothingAndSaysTheCode)
                                      -> std::optional<HttpResponse> {
         if (!testing::isBroadcast(request))
             return std::nullopt;
-        return HttpResponse::json(200, R"({"tx_response":{"code":19,"raw_log":"","txhash":""}})");
+        return HttpResponse::json(200, R"({"tx_response":{"code":13,"raw_log":"","txhash":""}})");
     });
     auto controller = readyBehind(proxy);
 
     const Outcome out = sendToBob(*controller);
     EXPECT_TRUE(out.refused);
-    EXPECT_EQ(out.failure, "code 19");
+    EXPECT_EQ(out.failure, "code 13");
     EXPECT_EQ(lookups(proxy), 0) << "nothing was sent, so nothing is looked for";
     EXPECT_EQ(includedTxs(*node), 0);
 }
