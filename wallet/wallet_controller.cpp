@@ -857,12 +857,12 @@ QCoro::Task<QString> WalletController::submit(QList<EncodedMsg> messages, StageC
     // From here on the transaction may be on its way: a failure is its own failure or
     // "not confirmed", never one that reads as if nothing was sent.
     onStage(SendStage::confirming);
-    co_return co_await confirm(client, hash);
+    co_return co_await confirm(self, client, hash);
 }
 
-QCoro::Task<QString> WalletController::confirm(std::shared_ptr<CosmosClient> client, QString hash)
+QCoro::Task<QString> WalletController::confirm(QPointer<WalletController> self,
+                                               std::shared_ptr<CosmosClient> client, QString hash)
 {
-    const QPointer<WalletController> self(this);
     std::optional<TxResult> result;
     try {
         result = co_await client->waitForTx(hash);
@@ -969,6 +969,7 @@ QCoro::Task<QString> WalletController::retryPending(QString hash)
     if (!m_key || !record || record->address != m_key->address() || record->state != PendingTx::State::pending)
         throw StateError(QStringLiteral("This transaction is no longer pending."));
     const std::shared_ptr<CosmosClient> client = m_client;
+    const QPointer<WalletController> self(this);
     try {
         // The same bytes: at most one copy of them can ever land.
         co_await client->broadcast(record->txBytes);
@@ -976,7 +977,7 @@ QCoro::Task<QString> WalletController::retryPending(QString hash)
         // Whatever the node says of this copy (a refusal may be the echo of the first one
         // that landed), only a look-up by the hash tells.
     }
-    co_return co_await confirm(client, hash);
+    co_return co_await confirm(self, client, hash);
 }
 
 QCoro::Task<> WalletController::resolvePending(std::shared_ptr<CosmosClient> client, QString address)

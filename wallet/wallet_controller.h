@@ -403,7 +403,9 @@ private:
     PendingTx pendingRecord(const QList<EncodedMsg> &messages, const SignedTx &tx, const BigInt &sequence,
                             const BigInt &timeoutHeight) const;
     // Waits for a transaction that may be on its way; the record goes once it is found.
-    QCoro::Task<QString> confirm(std::shared_ptr<CosmosClient> client, QString hash);
+    // Static: the controller may go while it waits.
+    static QCoro::Task<QString> confirm(QPointer<WalletController> self, std::shared_ptr<CosmosClient> client,
+                                        QString hash);
 
     static QString kIdentity(const QString &address);
 

@@ -342,3 +342,67 @@ TEST_F(MoneySafetyTest, PastItsTimeoutHeightATransactionIsNotSentAndCannotLandLa
 
 } // namespace
 } // namespace qelt
+
+namespace qelt {
+namespace {
+
+// A node that answers, but with replies the wallet cannot read, never blanks the screen:
+// the last good balance, tokens and history stay, and the network state says why.
+TEST_F(MoneySafetyTest, UnreadableRepliesKeepTheLastGoodData)
+{
+    struct Case {
+        const char *name;
+        std::function<bool(const HttpRequest &)> hits;
+        QByteArray body;
+    };
+    const auto balancesPath = [](const HttpRequest &r) { return r.path().startsWith(QLatin1String("/cosmos/bank/v1beta1/balances/")); };
+    const auto historyPath = [](const HttpRequest &r) {
+        return r.method == "GET" && r.path() == QLatin1String("/cosmos/tx/v1beta1/txs");
+    };
+    QByteArray deep(20000, '[');
+    deep += QByteArray(20000, ']');
+    const Case cases[] = {
+        {"balances as an object", balancesPath, R"({"balances":{"denom":"qelm","amount":"5"}})"},
+        {"negative amount", balancesPath, R"({"balances":[{"denom":"qelm","amount":"-5"}]})"},
+        {"fractional amount", balancesPath, R"({"balances":[{"denom":"qelm","amount":"1.5"}]})"},
+        {"amount as a list", balancesPath, R"({"balances":[{"denom":"qelm","amount":[1]}]})"},
+        {"tx_responses as text", historyPath, R"({"tx_responses":"none","pagination":null})"},
+        {"deep nesting", balancesPath, R"({"balances":)" + deep + "}"},
+    };
+
+    std::atomic<int> hostile = -1;
+    NodeProxy proxy(node->url(), [&](const HttpRequest &request, const NodeProxy::Upstream &)
+                                     -> std::optional<HttpResponse> {
+        const int at = hostile;
+        if (at >= 0 && cases[at].hits(request))
+            return HttpResponse::json(200, cases[at].body);
+        return std::nullopt;
+    });
+    auto controller = walletBehind(proxy.url());
+    ASSERT_TRUE(controller->online());
+    // Some history and a balance to keep.
+    ASSERT_EQ(payBob(*controller).failure, QString());
+    refreshOnce(*controller);
+    const auto good = controller->chainData();
+    ASSERT_TRUE(good.balance.has_value());
+    ASSERT_FALSE(good.history.isEmpty());
+
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        hostile = i;
+        refreshOnce(*controller);
+        EXPECT_FALSE(controller->online());
+        EXPECT_TRUE(controller->replyUnreadable());
+        EXPECT_EQ(controller->error(), std::optional<QString>(WalletController::unreadableReplyText()));
+        EXPECT_EQ(controller->balance(), good.balance);
+        EXPECT_EQ(controller->history(), good.history);
+        EXPECT_EQ(controller->tokens().size(), good.tokens.size());
+    }
+    hostile = -1;
+    refreshOnce(*controller);
+    EXPECT_TRUE(controller->online());
+    EXPECT_FALSE(controller->replyUnreadable());
+}
+
+} // namespace
+} // namespace qelt

@@ -8,6 +8,7 @@ import Qelt
 // proceeds (`confirmed`); "Cancel" and dismissing do nothing.
 BottomSheet {
     id: sheet
+    confirmItem: confirmButton
     objectName: "signConfirmSheet"
     // [{label, value, emphasised}]
     property var rows: []
@@ -15,7 +16,6 @@ BottomSheet {
     property string warning
     signal confirmed()
 
-    initialFocus: confirmButton
 
     function show(data: var) {
         sheet.rows = data.rows
