@@ -1,8 +1,8 @@
 // How long the event loop stands still while the chain client takes in a large node reply:
 // a 2 ms timer ticks while a GET of a loopback server's reply is fetched and decoded, and
 // the longest gap between ticks is reported (max_gap_ms), beside the time the same decode
-// takes when run on the loop's own thread (inline_decode_ms, the anchor) and the process's
-// peak memory. The replies: 15 MB of empty arrays in a list, 15 MB of arrays nested in one
+// takes when run on the loop's own thread (inline_decode_ms) and the process's peak memory;
+// the anchor parses the largest reply as the client once did, whole and on the loop's thread. The replies: 15 MB of empty arrays in a list, 15 MB of arrays nested in one
 // another (both past the client's bounds: refused), and a valid history-sized reply.
 #include "core/client.h"
 #include "core/errors.h"
@@ -159,8 +159,21 @@ void BM_ReplyHistory(benchmark::State &state)
     measure(state, historyReply());
 }
 
+// The anchor: the same 15 MB parsed on the loop's thread without any bound, as the client
+// once did. Last, since its memory stays in the peak.
+void BM_AnchorUnboundedParseFlat15MB(benchmark::State &state)
+{
+    const QByteArray body = flatEmptyArrays(15 * 1024 * 1024);
+    for (auto _ : state) {
+        Json json = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+        benchmark::DoNotOptimize(json);
+    }
+    state.counters["peak_rss_mb"] = peakRssMb();
+}
+
 } // namespace
 
 BENCHMARK(BM_ReplyFlatEmptyArrays15MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReplyNestedArrays15MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReplyHistory)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AnchorUnboundedParseFlat15MB)->Unit(benchmark::kMillisecond)->Iterations(1);

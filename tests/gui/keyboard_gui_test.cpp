@@ -266,7 +266,7 @@ TEST_F(KeyboardDemoTest, EscapeClosesTheTopSheetThenGoesBack)
     EXPECT_EQ(focusName(*w), "memoField");
     press(*w, Qt::Key_Return);
     ASSERT_TRUE(sheetOpen(*w, QStringLiteral("sendScreen"), "confirmSheet"));
-    EXPECT_EQ(focusName(*w), "confirmSendButton");
+    EXPECT_EQ(focusName(*w), "cancelSendButton") << "never the confirming action";
     // Enter held down from the memo repeats: the repeat does not confirm.
     QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
     QCoreApplication::sendEvent(&w->view(), &held);
