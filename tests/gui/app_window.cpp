@@ -74,6 +74,7 @@ AppWindow::AppWindow(const PlatformServices &services, const QStringList &argume
     m_view.setTitle(QStringLiteral("Qelt Wallet"));
     m_view.resize(size);
     m_app = startApp(m_view, arguments, services);
+    m_app->controller().setPendingFile(pendingFile());
     // The update check that the window starts asks a closed loopback port unless a test
     // serves a register of its own.
     m_app->updater().setRegisterUrl(

@@ -10,6 +10,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QString>
+#include <QTemporaryDir>
 #include <QStringList>
 
 #include <functional>
@@ -36,6 +37,9 @@ public:
 
     QQuickView &view() { return m_view; }
     QeltApp &app() { return *m_app; }
+    // Where this window's wallet keeps its transactions of unknown outcome: a folder of
+    // its own, so that windows of tests running side by side never see each other's.
+    QString pendingFile() const { return m_dataDir.filePath(QStringLiteral("pending-transactions.json")); }
 
     // The first visible item with this objectName, or null.
     QQuickItem *find(const QString &objectName) const;
@@ -59,6 +63,7 @@ public:
 
 private:
     QQuickView m_view;
+    QTemporaryDir m_dataDir;
     std::unique_ptr<QeltApp> m_app;
 };
 

@@ -18,10 +18,8 @@
 #include "support/wait_task.h"
 #include "wallet/wallet_controller.h"
 
-#include <QDir>
 #include <QFile>
 #include <QQuickItem>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -347,13 +345,6 @@ namespace {
 // The send screen's keyboard and pending-payment safety.
 class SendSafetyGuiTest : public SendGuiTest {
 protected:
-    void SetUp() override { QFile::remove(pendingFile()); }
-    void TearDown() override { QFile::remove(pendingFile()); }
-    static QString pendingFile()
-    {
-        return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-            .filePath(QStringLiteral("pending-transactions.json"));
-    }
     static void press(AppWindow &w, Qt::Key key) { QTest::keyClick(&w.view(), key); }
     static QString focusName(AppWindow &w)
     {
@@ -411,11 +402,11 @@ TEST_F(SendSafetyGuiTest, APendingPaymentShowsOnHomeAndWarnsOnTheNextSheet)
     record.timeoutHeight = BigInt(1'000'000);
     record.createdAt = QDateTime::currentDateTimeUtc();
     {
-        QFile out(pendingFile());
+        QFile out(w->pendingFile());
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(compactJson(Json{{"pending", Json::array({record.toJson()})}}));
     }
-    controller.setPendingFile(pendingFile());
+    controller.setPendingFile(w->pendingFile()); // read again
     ASSERT_TRUE(w->waitFor(QStringLiteral("pendingTile_0")));
     EXPECT_EQ(text(*w, QStringLiteral("pendingChipText")), "Pending");
     EXPECT_TRUE(text(*w, QStringLiteral("pendingSummary")).startsWith(record.summary));
