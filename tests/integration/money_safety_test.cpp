@@ -12,6 +12,7 @@
 #include "platform/testing/memory_secure_store.h"
 #include "support/devnet_fixture.h"
 #include "support/node_proxy.h"
+#include "support/send_outcome.h"
 #include "support/wait_task.h"
 
 #include <QNetworkAccessManager>
@@ -72,24 +73,8 @@ protected:
         return controller;
     }
 
-    struct Outcome {
-        QString hash;
-        QString failure;
-        bool refused = false;
-    };
-    Outcome payBob(WalletController &controller)
-    {
-        Outcome out;
-        try {
-            out.hash = waitTask(controller.send(BigInt(kAmount), QStringLiteral("qelm"), QString(), StageCallback(), bob));
-        } catch (const NodeRefusal &e) {
-            out.refused = true;
-            out.failure = e.message();
-        } catch (...) {
-            out.failure = describeError(std::current_exception(), controller.endpoint());
-        }
-        return out;
-    }
+    using Outcome = testing::SendOutcome;
+    Outcome payBob(WalletController &controller) { return testing::sendWorded(controller, BigInt(kAmount), bob); }
 
     // Transfers to bob that the chain holds.
     qsizetype transfersToBob()

@@ -12,6 +12,7 @@
 #include "support/devnet_fixture.h"
 #include "support/loopback_server.h"
 #include "support/node_proxy.h"
+#include "support/send_outcome.h"
 #include "support/wait_task.h"
 
 #include <QSignalSpy>
@@ -691,25 +692,8 @@ protected:
     }
 
     // Sends 1500 qelm to bob: the hash, or the text a screen would show.
-    struct Outcome {
-        QString hash;
-        QString failure;
-        bool refused = false;
-    };
-    Outcome sendToBob(WalletController &controller)
-    {
-        Outcome out;
-        try {
-            out.hash = waitTask(controller.send(BigInt(1500), QStringLiteral("qelm"), QString(),
-                                                StageCallback(), bob));
-        } catch (const NodeRefusal &e) {
-            out.refused = true;
-            out.failure = e.message();
-        } catch (...) {
-            out.failure = describeError(std::current_exception(), controller.endpoint());
-        }
-        return out;
-    }
+    using Outcome = testing::SendOutcome;
+    Outcome sendToBob(WalletController &controller) { return testing::sendWorded(controller, BigInt(1500), bob); }
 
     qsizetype lookups(const NodeProxy &proxy) const
     {

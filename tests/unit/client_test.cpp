@@ -419,45 +419,34 @@ TEST(CosmosClient, waitForTxPollsUntilIncludedWhateverTheLookUpsSay)
 
 TEST(CosmosClient, refusalsTheNodeStatesAreNodeRefusals)
 {
-    // Only the node's own check of this transaction says that nothing was done. An error
-    // status, even with the node's words, may come from a gateway that passed it on.
-    Node stated([](const HttpRequest &) { return grpcError(400, 3, "tx parse error"); });
-    try {
-        waitTask(stated.client->broadcast("x"));
-        ADD_FAILURE() << "expected a failure";
-    } catch (const NodeRefusal &) {
-        ADD_FAILURE() << "an error status is no certain refusal of a broadcast";
-    } catch (const ChainException &e) {
-        EXPECT_EQ(e.message(), "tx parse error");
-    }
-    // A refusal about another transaction's hash says nothing of this one.
-    Node other([](const HttpRequest &) {
-        return HttpResponse::json(200, R"({"tx_response":{"code":5,"raw_log":"","txhash":"AB"}})");
-    });
-    try {
-        waitTask(other.client->broadcast("x"));
-        ADD_FAILURE() << "expected a failure";
-    } catch (const NodeRefusal &) {
-        ADD_FAILURE() << "a refusal of another hash is no refusal of this transaction";
-    } catch (const ChainException &) {
-    }
-    Node coded([](const HttpRequest &) {
-        return HttpResponse::json(200, R"({"tx_response":{"code":5,"raw_log":"","txhash":""}})");
-    });
-    try {
-        waitTask(coded.client->broadcast("x"));
-        ADD_FAILURE() << "expected a refusal";
-    } catch (const NodeRefusal &e) {
-        EXPECT_EQ(e.message(), "code 5");
-    }
-    for (const HttpResponse &reply : {HttpResponse::text(502, "Bad Gateway"), HttpResponse::json(503, "{}")}) {
-        Node unstated([reply](const HttpRequest &) { return reply; });
+    // Only the node's own check of this transaction says for certain that nothing was done.
+    // An error status, even with the node's words, may come from a gateway that passed the
+    // transaction on; a refusal about another hash says nothing of this one.
+    const struct {
+        const char *name;
+        HttpResponse reply;
+        bool refusal;
+        const char *message;
+    } cases[] = {
+        {"coded", HttpResponse::json(200, R"({"tx_response":{"code":5,"raw_log":"","txhash":""}})"), true, "code 5"},
+        {"error status with words", grpcError(400, 3, "tx parse error"), false, "tx parse error"},
+        {"another hash", HttpResponse::json(200, R"({"tx_response":{"code":5,"raw_log":"","txhash":"AB"}})"), false,
+         "code 5"},
+        {"bad gateway", HttpResponse::text(502, "Bad Gateway"), false, "HTTP 502"},
+        {"error status without words", HttpResponse::json(503, "{}"), false, "HTTP 503"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Node node([&c](const HttpRequest &) { return c.reply; });
         try {
-            waitTask(unstated.client->broadcast("x"));
+            waitTask(node.client->broadcast("x"));
             ADD_FAILURE() << "expected a failure";
-        } catch (const NodeRefusal &) {
-            ADD_FAILURE() << "a reply without the node's words is no refusal";
-        } catch (const ChainException &) {
+        } catch (const NodeRefusal &e) {
+            EXPECT_TRUE(c.refusal);
+            EXPECT_EQ(e.message(), c.message);
+        } catch (const ChainException &e) {
+            EXPECT_FALSE(c.refusal);
+            EXPECT_EQ(e.message(), c.message);
         }
     }
 }
