@@ -432,7 +432,7 @@ TEST(CosmosClient, refusalsTheNodeStatesAreNodeRefusals)
         {"error status with words", grpcError(400, 3, "tx parse error"), false, "tx parse error"},
         {"another hash", HttpResponse::json(200, R"({"tx_response":{"code":5,"raw_log":"","txhash":"AB"}})"), false,
          "code 5"},
-        {"bad gateway", HttpResponse::text(502, "Bad Gateway"), false, "HTTP 502"},
+        {"bad gateway", HttpResponse::text(502, "Bad Gateway"), false, "Unexpected response from the node (HTTP 502)."},
         {"error status without words", HttpResponse::json(503, "{}"), false, "HTTP 503"},
     };
     for (const auto &c : cases) {
