@@ -50,18 +50,24 @@ Item {
         id: splashComponent
         Splash {
             objectName: "splash"
+            Accessible.role: Accessible.Pane
+            Accessible.name: "Loading"
         }
     }
     Component {
         id: onboardingComponent
         OnboardingScreen {
             objectName: "onboarding"
+            Accessible.role: Accessible.Pane
+            Accessible.name: "Welcome to Qelt Wallet"
         }
     }
     Component {
         id: homeComponent
         HomeScreen {
             objectName: "home"
+            Accessible.role: Accessible.Pane
+            Accessible.name: "Home"
         }
     }
 }

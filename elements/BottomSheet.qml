@@ -18,6 +18,8 @@ Popup {
     default property alias content: body.data
     property Item initialFocus: null
     property Item confirmItem: null
+    // What readers call the sheet (its heading).
+    property string title
     // The item that had the focus before the sheet opened.
     property Item returnFocus: null
 
@@ -48,6 +50,7 @@ Popup {
     }
     onOpened: sheet.y = Qt.binding(sheet.restingY)
     onVisibleChanged: {
+        AccessibleTree.setModalOpen(sheet, sheet.visible)
         if (!sheet.visible)
             return
         if (sheet.initialFocus && sheet.initialFocus !== sheet.confirmItem)

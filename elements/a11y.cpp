@@ -1,5 +1,7 @@
 #include "elements/a11y.h"
 
+#include "elements/accessible_tree.h"
+
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -176,10 +178,9 @@ void A11y::orderForTab(QQuickItem *first, QQuickItem *last)
 
 void A11y::announce(QQuickItem *item)
 {
-    if (!item || !QAccessible::isActive())
-        return;
-    QAccessibleEvent alert(item, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
+    // Readers speak a notification when it shows; an alert event alone never reaches them.
+    if (item && AccessibleTree::instance())
+        AccessibleTree::instance()->announce(item->property("text").toString());
 }
 
 } // namespace qelt

@@ -10,6 +10,7 @@ BottomSheet {
     id: sheet
     confirmItem: confirmButton
     onAboutToShow: pendingWarning.reset()
+    title: sheet.heading
     objectName: "escrowConfirmSheet"
     property string heading
     property string bigText

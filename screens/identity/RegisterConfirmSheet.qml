@@ -9,6 +9,7 @@ import Qelt
 BottomSheet {
     id: sheet
     confirmItem: confirmButton
+    title: "Confirm your details"
     objectName: "registerConfirmSheet"
     // {label, value} of the name, phone and national ID.
     property var rows: []

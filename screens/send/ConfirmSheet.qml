@@ -7,6 +7,7 @@ import Qelt
 // pending it says so, and "Confirm and send" waits for the user's tick.
 BottomSheet {
     id: sheet
+    title: "Confirm send"
     objectName: "confirmSheet"
     property string recipient
     property string amountText

@@ -9,6 +9,7 @@ import Qelt
 BottomSheet {
     id: sheet
     confirmItem: confirmButton
+    title: sheet.request.headline ?? ""
     objectName: "verifierConfirmSheet"
     // {title, headline, rows: [{label, value}], feeText, note, button}
     property var request: ({})

@@ -8,6 +8,7 @@ import Qelt
 // network and the signing mode, then "Approve and sign" / "Reject".
 BottomSheet {
     id: sheet
+    title: "Signature request"
     objectName: "requestSheet"
     // The prompt's data: name, host, icon, title, messages, fee, memo, network, signing.
     property var prompt: ({})

@@ -328,6 +328,9 @@ TEST_F(KeyboardDemoTest, TabScrollsTheFocusedItemIntoView)
     }));
     QQuickItem *tile = w->find(QStringLiteral("sendTile"));
     EXPECT_GE(tile->mapToScene(QPointF(0, 0)).y(), scroller->mapToScene(QPointF(0, 0)).y());
+    // Before Send comes the address chip of the balance card.
+    press(*w, Qt::Key_Backtab);
+    EXPECT_EQ(focusName(*w), "balanceAddressChip");
 }
 
 // The focus ring on every kind of shared element, on the dark background, on a surface

@@ -8,6 +8,7 @@ BottomSheet {
     id: sheet
     confirmItem: confirmButton
     onAboutToShow: pendingWarning.reset()
+    title: sheet.review.title || ""
     objectName: "assetConfirmSheet"
     // The form model's review() data.
     property var review: ({})

@@ -9,6 +9,7 @@ import Qelt
 BottomSheet {
     id: sheet
     confirmItem: confirmButton
+    title: "Sign this page"
     objectName: "signConfirmSheet"
     // [{label, value, emphasised}]
     property var rows: []
