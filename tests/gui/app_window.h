@@ -5,6 +5,7 @@
 
 #include "app/qelt_app.h"
 #include "platform/platform_services.h"
+#include "wallet/pending_transactions.h"
 
 #include <QByteArray>
 #include <QQuickItem>
@@ -40,6 +41,10 @@ public:
     // Where this window's wallet keeps its transactions of unknown outcome: a folder of
     // its own, so that windows of tests running side by side never see each other's.
     QString pendingFile() const { return m_dataDir.filePath(QStringLiteral("pending-transactions.json")); }
+    // Leaves a payment of 12.5 Qelt to `recipient` pending in the open wallet, as an earlier
+    // run would have (bytes that never reached a node, a sequence and timeout height far
+    // ahead, so that refreshes keep it pending); gives its record.
+    PendingTx keepPendingPayment(const QString &recipient);
 
     // The first visible item with this objectName, or null.
     QQuickItem *find(const QString &objectName) const;

@@ -390,23 +390,7 @@ TEST_F(SendSafetyGuiTest, EnterTwiceOnTheSendScreenDoesNotSend)
 TEST_F(SendSafetyGuiTest, APendingPaymentShowsOnHomeAndWarnsOnTheNextSheet)
 {
     auto w = openDemo(devnet.url());
-    WalletController &controller = w->app().controller();
-    PendingTx record;
-    record.txBytes = QByteArrayLiteral("\x0a\x02not a real transaction");
-    record.hash = txHash(record.txBytes);
-    record.address = controller.address();
-    record.amountText = QStringLiteral("12.5 Qelt");
-    record.recipient = newAddress;
-    record.summary = QStringLiteral("A payment of 12.5 Qelt to %1").arg(shortAddress(newAddress, 7, 5));
-    record.sequence = BigInt(1'000'000); // far ahead: the refresh leaves it pending
-    record.timeoutHeight = BigInt(1'000'000);
-    record.createdAt = QDateTime::currentDateTimeUtc();
-    {
-        QFile out(w->pendingFile());
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(compactJson(Json{{"pending", Json::array({record.toJson()})}}));
-    }
-    controller.setPendingFile(w->pendingFile()); // read again
+    const PendingTx record = w->keepPendingPayment(newAddress);
     ASSERT_TRUE(w->waitFor(QStringLiteral("pendingTile_0")));
     EXPECT_EQ(text(*w, QStringLiteral("pendingChipText")), "Pending");
     EXPECT_TRUE(text(*w, QStringLiteral("pendingSummary")).startsWith(record.summary));
