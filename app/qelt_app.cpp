@@ -1,5 +1,8 @@
 #include "app/qelt_app.h"
 
+#include <QDir>
+#include <QStandardPaths>
+
 #include "app/endpoint_override_store.h"
 #include "core/errors.h"
 #include "elements/navigation.h"
@@ -85,6 +88,11 @@ QeltApp::QeltApp(QQuickView &view, const QStringList &arguments, const PlatformS
     appServices.secureStore = store;
 
     m_controller = std::make_unique<WalletController>(*store);
+    // Transactions of unknown outcome are kept in the app's own folder (they hold no secret).
+    m_controller->setPendingFile(QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                                     .filePath(options.profile.isEmpty()
+                                                   ? QStringLiteral("pending-transactions.json")
+                                                   : QStringLiteral("pending-transactions-%1.json").arg(QString::fromLatin1(options.profile.toUtf8().toHex()))));
     m_attest = std::make_unique<AttestService>(*m_controller);
     // The document types load beside the controller's start-up; they never fail it.
     m_attest->loadDocTypes();
