@@ -462,8 +462,19 @@ void AppLockService::setIdleMinutes(int minutes)
     m_idleMinutes = minutes;
     m_lastActivity = now();
     Q_EMIT changed();
-    if (m_controller)
-        m_controller->storage().write(kIdleKey, QString::number(minutes));
+    saveIdleMinutes(minutes);
+}
+
+QCoro::Task<> AppLockService::saveIdleMinutes(int minutes)
+{
+    const QPointer<WalletController> controller = m_controller;
+    if (!controller)
+        co_return;
+    try {
+        co_await controller->storage().write(kIdleKey, QString::number(minutes));
+    } catch (...) {
+        // The choice holds for this run; the next start reads the last one kept.
+    }
 }
 
 void AppLockService::noteActivity()

@@ -91,6 +91,7 @@ private:
     QCoro::Task<> changeTask(QString current, QString passphrase, QString repeat);
     QCoro::Task<> unlockTask(QString passphrase);
     QCoro::Task<> confirmTask(QString passphrase, QString purpose);
+    QCoro::Task<> saveIdleMinutes(int minutes);
     // Opens the sealed entry with `passphrase` off the GUI thread; counts wrong tries.
     QCoro::Task<UnsealResult> open(QString passphrase);
     QCoro::Task<LockCosts> costsForNewSeal();
