@@ -128,4 +128,7 @@ Item {
     UpdatePrompts {
         anchors.fill: parent
     }
+
+    // Covers everything while the app lock holds the wallet.
+    LockScreen {}
 }

@@ -8,7 +8,9 @@ Item {
     id: root
 
     // Identity of the child the status asks for.
+    // Locked: home stays under the lock screen when it was shown; at start the splash.
     readonly property string wanted: Wallet.status === "ready" ? "home"
+                                   : Wallet.status === "locked" && root.shown === "home" ? "home"
                                    : Wallet.status === "empty" ? "onboarding" : "splash"
     // Identity of the child shown (or fading in).
     property string shown: ""

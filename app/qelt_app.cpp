@@ -11,6 +11,8 @@
 #include "platform/secure_store.h"
 #include "wallet/escrow_service.h"
 #include "wallet/identity_service.h"
+#include "platform/session_events.h"
+#include "wallet/app_lock_service.h"
 #include "wallet/app_updater.h"
 #include "wallet/asset_service.h"
 #include "wallet/attest_service.h"
@@ -119,6 +121,12 @@ QeltApp::QeltApp(QQuickView &view, const QStringList &arguments, const PlatformS
     m_scope->assets = m_assets.get();
     m_scope->attest = m_attest.get();
     m_scope->walletConnect = m_walletConnect.get();
+    m_appLock = std::make_unique<AppLockService>(*m_controller);
+    m_appLock->start();
+    if (appServices.sessionEvents)
+        QObject::connect(appServices.sessionEvents, &SessionEvents::sessionLocked, m_appLock.get(),
+                         &AppLockService::sessionLocked);
+    m_scope->appLock = m_appLock.get();
 
     QQmlEngine &engine = *view.engine();
     m_scope->install(engine);

@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QTimer>
 
+#include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
 
 #include <algorithm>
@@ -29,6 +30,7 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString kMnemonicKey = QStringLiteral("qelt.mnemonic");
+const QString kSealedMnemonicKey = QStringLiteral("qelt.mnemonic.locked");
 const QString kEndpointKey = QStringLiteral("qelt.endpoint");
 const QString kNativeDenom = ChainConfig::native();
 
@@ -287,6 +289,13 @@ QCoro::Task<> WalletController::init()
             co_await unlock(*phrase);
             if (!self)
                 co_return;
+        } else if (co_await readAtStart(kSealedMnemonicKey)) {
+            if (!self)
+                co_return;
+            // Kept under the app lock: the lock screen asks for its passphrase.
+            m_status = WalletStatus::locked;
+            notify();
+            co_return;
         }
     } catch (const TimeoutError &) {
         unanswered = true;
@@ -369,6 +378,9 @@ QCoro::Task<> WalletController::removeWallet()
         co_await m_storage.remove(kMnemonicKey);
         if (!self)
             co_return;
+        co_await m_storage.remove(kSealedMnemonicKey);
+        if (!self)
+            co_return;
         if (m_key) {
             const QString address = m_key->address();
             co_await m_storage.remove(kIdentity(address));
@@ -432,7 +444,54 @@ void WalletController::resetData()
 
 QCoro::Task<std::optional<QString>> WalletController::readMnemonic()
 {
-    return m_storage.read(kMnemonicKey);
+    const QPointer<WalletController> self(this);
+    std::optional<QString> phrase = co_await m_storage.read(kMnemonicKey);
+    if (!phrase && self && self->m_sealedPhraseSource)
+        phrase = self->m_sealedPhraseSource();
+    co_return phrase;
+}
+
+QString WalletController::sealedMnemonicKey()
+{
+    return kSealedMnemonicKey;
+}
+
+void WalletController::setSealedPhraseSource(std::function<std::optional<QString>()> source)
+{
+    m_sealedPhraseSource = std::move(source);
+}
+
+void WalletController::lock()
+{
+    if (m_status != WalletStatus::ready)
+        return;
+    stopPolling();
+    // WalletKey wipes its secret when it goes.
+    m_key.reset();
+    m_identityDetails.reset();
+    m_status = WalletStatus::locked;
+    notify();
+}
+
+QCoro::Task<> WalletController::openLocked(QString phrase)
+{
+    WipeOnExit wipe{phrase};
+    if (m_status != WalletStatus::locked)
+        co_return;
+    const QPointer<WalletController> self(this);
+    co_await unlock(phrase);
+    if (!self || !m_key)
+        co_return;
+    m_status = WalletStatus::ready;
+    notify();
+    startPolling();
+}
+
+QCoro::Task<> WalletController::waitWhileLocked()
+{
+    const QPointer<WalletController> self(this);
+    while (self && self->m_status == WalletStatus::locked)
+        co_await qCoro(self.data(), &WalletController::changed);
 }
 
 QCoro::Task<QList<QString>> WalletController::attestIndex()
@@ -793,6 +852,13 @@ QCoro::Task<AssetsOverview> WalletController::loadAssets()
 QCoro::Task<QString> WalletController::submit(QList<EncodedMsg> messages, StageCallback onStage,
                                               quint64 gasLimit, QString memo)
 {
+    if (m_status == WalletStatus::locked) {
+        // A submission that reaches the wallet while it is locked waits for the unlock.
+        const QPointer<WalletController> waiting(this);
+        co_await waitWhileLocked();
+        if (!waiting)
+            throw StateError(QStringLiteral("No wallet is open."));
+    }
     if (!m_key)
         throw StateError(QStringLiteral("No wallet is open."));
     const WalletKey key = *m_key;
@@ -1199,6 +1265,7 @@ QString WalletController::statusName() const
     switch (m_status) {
     case WalletStatus::empty: return QStringLiteral("empty");
     case WalletStatus::ready: return QStringLiteral("ready");
+    case WalletStatus::locked: return QStringLiteral("locked");
     case WalletStatus::loading: break;
     }
     return QStringLiteral("loading");

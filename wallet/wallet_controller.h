@@ -46,6 +46,7 @@
 #include "wallet/record_variants.h"
 
 #include <QHash>
+#include <functional>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -69,7 +70,8 @@ class CosmosClient;
 class SecureStore;
 
 // What start-up found: still reading the store, no wallet here, a wallet unlocked.
-enum class WalletStatus { loading, empty, ready };
+// `locked`: a wallet is kept under the app lock's passphrase and no key is in memory.
+enum class WalletStatus { loading, empty, ready, locked };
 
 // Progress of a submission, reported in this order.
 enum class SendStage { signing, broadcasting, confirming };
@@ -213,6 +215,17 @@ public:
     // The stored recovery phrase, or none. For C++ only: the phrase never goes to QML (the
     // backup screen's model reads it and keeps it in a buffer it wipes).
     QCoro::Task<std::optional<QString>> readMnemonic();
+
+    // ---- the app lock -------------------------------------------------------------
+    // The keychain key of the phrase sealed under the lock's passphrase.
+    static QString sealedMnemonicKey();
+    // Locks an open wallet: the refresh stops, the key is wiped, the status is `locked`.
+    void lock();
+    // Opens a locked wallet with its phrase (unsealed by the app lock) and refreshes.
+    QCoro::Task<> openLocked(QString phrase);
+    // While the lock is on, "Show recovery phrase" reads the phrase from here: the lock
+    // hands it over once, after its passphrase was given.
+    void setSealedPhraseSource(std::function<std::optional<QString>()> source);
 
     // ---- chain state --------------------------------------------------------------
     // The chain state that a successful refresh stores in one step.
@@ -392,6 +405,9 @@ private:
     void resetData();
     void startPolling();
     void stopPolling();
+    // Waits while the wallet is locked (a submission started before the lock).
+    QCoro::Task<> waitWhileLocked();
+    std::function<std::optional<QString>()> m_sealedPhraseSource;
     QCoro::Task<> loadMetadata(std::shared_ptr<CosmosClient> client, QList<QString> denoms,
                                QList<QString> classIds);
     std::shared_ptr<CosmosClient> makeClient(const QString &endpoint) const;
