@@ -41,6 +41,17 @@ void WcPrompter::componentComplete()
     try {
         WalletScope &scope = WalletScope::read(this);
         attach(scope.walletConnect, &scope.toasts);
+        // While the app lock holds the wallet, prompts wait in the queue (a request may
+        // expire there); the next one shows after the unlock.
+        m_controller = &scope.controller;
+        connect(m_controller, &WalletController::changed, this, [this] {
+            const bool locked = m_controller->status() == WalletStatus::locked;
+            if (locked != m_locked) {
+                m_locked = locked;
+                if (!locked)
+                    next();
+            }
+        });
     } catch (const StateError &) {
     }
 }
@@ -67,6 +78,8 @@ void WcPrompter::enqueue(Prompt prompt)
 
 void WcPrompter::next()
 {
+    if (m_controller && m_controller->status() == WalletStatus::locked)
+        return;
     while (!m_busy && !m_queue.empty()) {
         Prompt prompt = std::move(m_queue.front());
         m_queue.pop_front();

@@ -76,6 +76,8 @@ private:
 
     QPointer<WalletConnectService> m_service;
     QPointer<Toasts> m_toasts;
+    QPointer<WalletController> m_controller;
+    bool m_locked = false;
     std::deque<Prompt> m_queue;
     bool m_busy = false;
     QString m_kind;
