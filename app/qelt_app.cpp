@@ -1,5 +1,6 @@
 #include "app/qelt_app.h"
 
+#include "app/app_fonts.h"
 #include "app/endpoint_override_store.h"
 #include "core/errors.h"
 #include "elements/navigation.h"
@@ -14,13 +15,15 @@
 #include "wallet/wallet_controller.h"
 #include "wallet/walletconnect_service.h"
 
-#include <QDirIterator>
 #include <QFont>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QQmlEngine>
 #include <QQuickView>
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
 
 namespace qelt {
 
@@ -49,10 +52,8 @@ RunOptions parseRunOptions(const QStringList &arguments)
 void loadFonts()
 {
     static const bool loaded = [] {
-        QDirIterator it(QStringLiteral(":/qelt/fonts"), {QStringLiteral("*.ttf")});
-        while (it.hasNext())
-            QFontDatabase::addApplicationFont(it.next());
-        QFont font(QStringLiteral("Plus Jakarta Sans"));
+        // The other files are added when a text first asks for them (AppFonts).
+        QFont font(AppFonts::use(QStringLiteral("Plus Jakarta Sans"), QFont::Medium));
         font.setPixelSize(14);
         font.setWeight(QFont::Medium);
         QGuiApplication::setFont(font);
@@ -154,6 +155,12 @@ AppUpdater &QeltApp::updater() const
 std::unique_ptr<QeltApp> startApp(QQuickView &view, const QStringList &arguments,
                                   const PlatformServices &services)
 {
+    // The global pool converts and scales the window's pictures, encodes JPEGs and
+    // searches pictures for QR codes: a few threads do it, and one that has run keeps its
+    // memory until it ends, so idle ones end soon.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    pool->setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 3));
+    pool->setExpiryTimeout(3000);
     return std::make_unique<QeltApp>(view, arguments, services);
 }
 
