@@ -24,6 +24,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <utility>
 
 namespace qelt {
 
@@ -102,10 +103,12 @@ QeltApp::QeltApp(QQuickView &view, const QStringList &arguments, const PlatformS
     m_scope->identityService = m_identity.get();
     m_updater = std::make_unique<AppUpdater>();
     m_updater->setUrlLauncher(appServices.urlLauncher);
-    // Back in the foreground: check again, unless a check started in the last 6 hours.
+    // Back in the foreground: check again, unless a check started in the last 6 hours. The
+    // first activation is the start itself, whose check waits 2 s (UpdatePrompts) so that no
+    // request runs while the window makes its first frames.
     QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, m_updater.get(),
-                     [updater = m_updater.get()](Qt::ApplicationState state) {
-                         if (state == Qt::ApplicationActive)
+                     [updater = m_updater.get(), started = false](Qt::ApplicationState state) mutable {
+                         if (state == Qt::ApplicationActive && std::exchange(started, true))
                              updater->startMaybeCheck();
                      });
     m_scope->updater = m_updater.get();
