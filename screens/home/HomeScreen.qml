@@ -29,24 +29,29 @@ Rectangle {
         onMenuRequested: drawer.open()
     }
 
-    SideMenu {
+    // The menu beside the content on a wide window, made when the window is first wide.
+    Loader {
         id: permanentMenu
-        objectName: "permanentMenu"
         visible: home.wide
+        active: home.wide
         anchors.top: titleBar.bottom
         anchors.bottom: parent.bottom
         anchors.left: parent.left
         width: 300
-        model: homeModel
+        sourceComponent: SideMenu {
+            id: wideMenu
+            objectName: "permanentMenu"
+            model: homeModel
 
-        Rectangle {
-            // The line along the menu's right edge.
-            parent: permanentMenu
-            anchors.right: parent.right
-            anchors.top: parent.top
-            anchors.bottom: parent.bottom
-            width: 1
-            color: Theme.border
+            Rectangle {
+                // The line along the menu's right edge.
+                parent: wideMenu
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                width: 1
+                color: Theme.border
+            }
         }
     }
 
@@ -58,7 +63,11 @@ Rectangle {
         anchors.left: home.wide ? permanentMenu.right : parent.left
         anchors.right: parent.right
         screenModel: homeModel
-        onDetailsRequested: record => details.show(record)
+        onDetailsRequested: record => {
+            if (!home.details)
+                home.details = detailsSheet.createObject(home) as TxDetailsSheet
+            home.details.show(record)
+        }
         onReloadRequested: {
             home.reloading = true
             Wallet.startReload()
@@ -124,16 +133,25 @@ Rectangle {
             color: Theme.background
         }
 
-        SideMenu {
-            objectName: "drawerMenu"
+        // The menu is made when the drawer first moves.
+        property bool menuMade: false
+        onPositionChanged: if (drawer.position > 0) drawer.menuMade = true
+        Loader {
             anchors.fill: parent
-            inDrawer: true
-            model: homeModel
-            onCloseRequested: drawer.close()
+            active: drawer.menuMade
+            sourceComponent: SideMenu {
+                objectName: "drawerMenu"
+                inDrawer: true
+                model: homeModel
+                onCloseRequested: drawer.close()
+            }
         }
     }
 
-    TxDetailsSheet {
-        id: details
+    // The details sheet, made when the first details are asked for.
+    property TxDetailsSheet details: null
+    Component {
+        id: detailsSheet
+        TxDetailsSheet {}
     }
 }
