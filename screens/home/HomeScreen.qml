@@ -13,7 +13,11 @@ Rectangle {
 
     color: Theme.background
 
-    onWideChanged: if (home.wide) drawer.close()
+    onWideChanged: {
+        if (home.wide)
+            drawer.close()
+        home.makeMenus()
+    }
 
     HomeScreenModel {
         id: homeModel
@@ -30,18 +34,26 @@ Rectangle {
     }
 
     // The menu beside the content on a wide window, made when the window is first wide.
-    Loader {
+    Item {
         id: permanentMenu
         visible: home.wide
-        active: home.wide
         anchors.top: titleBar.bottom
         anchors.bottom: parent.bottom
         anchors.left: parent.left
         width: 300
-        sourceComponent: SideMenu {
+    }
+    Component.onCompleted: home.makeMenus()
+    function makeMenus() {
+        if (home.wide && !home.wideMenu)
+            home.wideMenu = wideMenuMaker.createObject(permanentMenu, {model: homeModel}) as SideMenu
+    }
+    property SideMenu wideMenu: null
+    Component {
+        id: wideMenuMaker
+        SideMenu {
             id: wideMenu
             objectName: "permanentMenu"
-            model: homeModel
+            anchors.fill: parent
 
             Rectangle {
                 // The line along the menu's right edge.
@@ -134,16 +146,19 @@ Rectangle {
         }
 
         // The menu is made when the drawer first moves.
-        property bool menuMade: false
-        onPositionChanged: if (drawer.position > 0) drawer.menuMade = true
-        Loader {
-            anchors.fill: parent
-            active: drawer.menuMade
-            sourceComponent: SideMenu {
+        property SideMenu menu: null
+        onPositionChanged: {
+            if (drawer.position > 0 && !drawer.menu) {
+                drawer.menu = drawerMenuMaker.createObject(drawer.contentItem, {model: homeModel}) as SideMenu
+                drawer.menu.closeRequested.connect(drawer.close)
+            }
+        }
+        Component {
+            id: drawerMenuMaker
+            SideMenu {
                 objectName: "drawerMenu"
+                anchors.fill: parent
                 inDrawer: true
-                model: homeModel
-                onCloseRequested: drawer.close()
             }
         }
     }
