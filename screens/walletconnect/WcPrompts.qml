@@ -8,22 +8,34 @@ Item {
     id: prompts
     objectName: "wcPrompts"
 
+    // While the app lock holds the wallet, prompts wait in the queue; the current one
+    // shows after the unlock (or expires there).
+    function showCurrent() {
+        if (AppLock.locked)
+            return
+        if (prompter.kind === "proposal") {
+            proposal.active = true
+            const sheet = proposal.item as ProposalSheet
+            sheet.prompt = prompter.current
+            sheet.open()
+        } else if (prompter.kind === "request") {
+            request.active = true
+            const sheet = request.item as RequestSheet
+            sheet.prompt = prompter.current
+            sheet.open()
+        }
+    }
+    Connections {
+        target: AppLock
+        function onLockedChanged() {
+            prompts.showCurrent()
+        }
+    }
+
     WcPrompter {
         id: prompter
         objectName: "wcPrompter"
-        onCurrentChanged: {
-            if (prompter.kind === "proposal") {
-                proposal.active = true
-                const sheet = proposal.item as ProposalSheet
-                sheet.prompt = prompter.current
-                sheet.open()
-            } else if (prompter.kind === "request") {
-                request.active = true
-                const sheet = request.item as RequestSheet
-                sheet.prompt = prompter.current
-                sheet.open()
-            }
-        }
+        onCurrentChanged: prompts.showCurrent()
     }
     Loader {
         id: proposal
@@ -46,5 +58,11 @@ Item {
                 prompter.answer(approve)
             }
         }
+    }
+    Binding {
+        target: request.item
+        property: "expired"
+        value: prompter.expired
+        when: request.item !== null
     }
 }
