@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import Qelt
 
 // The visual theme: palette, the three text styles and the sizes of the components.
 QtObject {
@@ -39,7 +40,7 @@ QtObject {
         return white
     }
 
-    // Font families
+    // Font families (a style's file is added when the style is first used: AppFonts)
     readonly property string displayFamily: "Outfit"
     readonly property string bodyFamily: "Plus Jakarta Sans"
     readonly property string monoFamily: "JetBrains Mono"
@@ -52,7 +53,7 @@ QtObject {
     }
     function display(size: real, weight: int): font {
         return Qt.font({
-            family: displayFamily,
+            family: AppFonts.family(displayFamily, weight > 0 ? weight : 700),
             pixelSize: size,
             weight: weight > 0 ? weight : 700,
             letterSpacing: -0.4
@@ -61,7 +62,7 @@ QtObject {
     // Running text and buttons.
     function body(size: real, weight: int): font {
         return Qt.font({
-            family: bodyFamily,
+            family: AppFonts.family(bodyFamily, weight > 0 ? weight : 500),
             pixelSize: size,
             weight: weight > 0 ? weight : 500
         })
@@ -69,7 +70,7 @@ QtObject {
     // Addresses, hashes and identifiers.
     function mono(size: real): font {
         return Qt.font({
-            family: monoFamily,
+            family: AppFonts.family(monoFamily, 500),
             pixelSize: size,
             weight: 500
         })

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "app/app_fonts.h"
 #include "app/endpoint_override_store.h"
 #include "core/errors.h"
 #include "elements/navigation.h"
@@ -19,13 +20,16 @@
 #include "wallet/wallet_controller.h"
 #include "wallet/walletconnect_service.h"
 
-#include <QDirIterator>
 #include <QFont>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QQmlEngine>
 #include <QQuickView>
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <utility>
 
 namespace qelt {
 
@@ -54,10 +58,8 @@ RunOptions parseRunOptions(const QStringList &arguments)
 void loadFonts()
 {
     static const bool loaded = [] {
-        QDirIterator it(QStringLiteral(":/qelt/fonts"), {QStringLiteral("*.ttf")});
-        while (it.hasNext())
-            QFontDatabase::addApplicationFont(it.next());
-        QFont font(QStringLiteral("Plus Jakarta Sans"));
+        // The other files are added when a text first asks for them (AppFonts).
+        QFont font(AppFonts::use(QStringLiteral("Plus Jakarta Sans"), QFont::Medium));
         font.setPixelSize(14);
         font.setWeight(QFont::Medium);
         QGuiApplication::setFont(font);
@@ -111,10 +113,12 @@ QeltApp::QeltApp(QQuickView &view, const QStringList &arguments, const PlatformS
     m_scope->identityService = m_identity.get();
     m_updater = std::make_unique<AppUpdater>();
     m_updater->setUrlLauncher(appServices.urlLauncher);
-    // Back in the foreground: check again, unless a check started in the last 6 hours.
+    // Back in the foreground: check again, unless a check started in the last 6 hours. The
+    // first activation is the start itself, whose check waits 2 s (UpdatePrompts) so that no
+    // request runs while the window makes its first frames.
     QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, m_updater.get(),
-                     [updater = m_updater.get()](Qt::ApplicationState state) {
-                         if (state == Qt::ApplicationActive)
+                     [updater = m_updater.get(), started = false](Qt::ApplicationState state) mutable {
+                         if (state == Qt::ApplicationActive && std::exchange(started, true))
                              updater->startMaybeCheck();
                      });
     m_scope->updater = m_updater.get();
@@ -170,6 +174,12 @@ AppUpdater &QeltApp::updater() const
 std::unique_ptr<QeltApp> startApp(QQuickView &view, const QStringList &arguments,
                                   const PlatformServices &services)
 {
+    // The global pool converts and scales the window's pictures, encodes JPEGs and
+    // searches pictures for QR codes: a few threads do it, and one that has run keeps its
+    // memory until it ends, so idle ones end soon.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    pool->setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 3));
+    pool->setExpiryTimeout(3000);
     return std::make_unique<QeltApp>(view, arguments, services);
 }
 

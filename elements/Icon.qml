@@ -8,7 +8,7 @@ Text {
     property real size: 24
     text: icon.glyph
     color: Theme.white
-    font.family: Icons.family
+    font.family: AppFonts.family(Icons.family, 400)
     font.pixelSize: icon.size
     width: icon.size
     height: icon.size

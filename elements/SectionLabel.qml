@@ -20,7 +20,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         text: section.text.toUpperCase()
         color: Theme.muted
-        font.family: Theme.bodyFamily
+        font.family: AppFonts.family(Theme.bodyFamily, 700)
         font.pixelSize: 12
         font.weight: 700
         font.letterSpacing: 1.2

@@ -102,7 +102,7 @@ AbstractButton {
             color: tile.amountColor
             elide: Text.ElideLeft
             font: Qt.font({
-                family: Theme.displayFamily,
+                family: AppFonts.family(Theme.displayFamily, 600),
                 pixelSize: 17,
                 weight: 600,
                 letterSpacing: -0.4,

@@ -3,12 +3,15 @@
 #include "elements/blur.h"
 
 #include <QPainter>
+#include <QList>
 #include <QPainterPath>
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGTexture>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace qelt {
 
@@ -78,25 +81,62 @@ qreal SoftShadow::margin() const
     return std::ceil(3 * blurRadiusToSigma(m_blurRadius)) + 1;
 }
 
+namespace {
+
+// The shadows drawn so far, by everything that shapes them: the same shadow under
+// several items (the home screen's tiles) is computed once.
+struct ShadowKey {
+    QSizeF size;
+    qreal cornerRadius;
+    qreal blurRadius;
+    QRgb color;
+    qreal dpr;
+    bool operator==(const ShadowKey &o) const
+    {
+        return size == o.size && cornerRadius == o.cornerRadius && blurRadius == o.blurRadius && color == o.color
+            && dpr == o.dpr;
+    }
+};
+
+QList<std::pair<ShadowKey, QImage>> &shadowCache()
+{
+    static QList<std::pair<ShadowKey, QImage>> cache;
+    return cache;
+}
+
+} // namespace
+
 QImage SoftShadow::render(qreal dpr) const
 {
+    const ShadowKey key{size(), m_cornerRadius, m_blurRadius, m_color.rgba(), dpr};
+    auto &cache = shadowCache();
+    for (const auto &[cached, image] : std::as_const(cache))
+        if (cached == key)
+            return image;
+
+    // A wide blur leaves no detail finer than a few pixels: it is computed on a picture
+    // `shrink` times smaller than the device pixels and drawn enlarged with linear
+    // filtering, which looks the same and costs a small part of the work.
+    const qreal sigma = blurRadiusToSigma(m_blurRadius) * dpr;
+    const int shrink = std::clamp(int(sigma / 4), 1, 8);
+    const qreal scale = dpr / shrink;
     const qreal m = margin();
     const QSizeF full(width() + 2 * m, height() + 2 * m);
-    QImage mask(QSize(int(std::ceil(full.width() * dpr)), int(std::ceil(full.height() * dpr))),
+    QImage mask(QSize(int(std::ceil(full.width() * scale)), int(std::ceil(full.height() * scale))),
                 QImage::Format_Alpha8);
     mask.fill(0);
     {
         QPainter p(&mask);
         p.setRenderHint(QPainter::Antialiasing);
-        p.scale(dpr, dpr);
+        p.scale(scale, scale);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(m, m, width(), height()), m_cornerRadius, m_cornerRadius);
         p.fillPath(shape, Qt::black);
     }
-    gaussianBlur(mask, blurRadiusToSigma(m_blurRadius) * dpr);
+    gaussianBlur(mask, sigma / shrink);
 
     QImage out(mask.size(), QImage::Format_ARGB32_Premultiplied);
-    out.setDevicePixelRatio(dpr);
+    out.setDevicePixelRatio(scale);
     const QRgb c = m_color.rgba();
     for (int y = 0; y < mask.height(); ++y) {
         const uchar *a = mask.constScanLine(y);
@@ -106,6 +146,9 @@ QImage SoftShadow::render(qreal dpr) const
             o[x] = qPremultiply(qRgba(qRed(c), qGreen(c), qBlue(c), alpha));
         }
     }
+    if (cache.size() >= 16)
+        cache.removeFirst();
+    cache.append({key, out});
     return out;
 }
 

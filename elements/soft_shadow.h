@@ -9,7 +9,9 @@ namespace qelt {
 
 // The blurred shadow (or glow) of a rounded rectangle the size of this item. It is
 // drawn outside the item's bounds; put it under the shape it belongs to. Computed on
-// the CPU, so it looks the same with every scene graph backend.
+// the CPU, so it looks the same with every scene graph backend, on a picture made
+// smaller by the blur's width (a wide blur has no fine detail), and kept for items
+// that cast the same shadow.
 class SoftShadow : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -34,8 +36,9 @@ public:
     void setOffsetX(qreal offset);
     void setOffsetY(qreal offset);
 
-    // The shadow picture at a device pixel ratio, and how far it reaches beyond the
-    // shape on every side (in item units).
+    // The shadow picture for a device pixel ratio (its own ratio tells how many of its
+    // pixels make one item unit), and how far it reaches beyond the shape on every side
+    // (in item units).
     QImage render(qreal devicePixelRatio) const;
     qreal margin() const;
 

@@ -579,7 +579,13 @@ QCoro::Task<> WalletController::refresh()
         QList<QString> classIds;
         for (const Nft &nft : owned)
             classIds.append(nft.classId);
-        co_await loadMetadata(client, denoms, classIds);
+        // A few tokens a refresh, the first in the order the list shows tokens it does not
+        // know yet: what a fresh screen shows first.
+        std::stable_sort(denoms.begin(), denoms.end(), [](const QString &a, const QString &b) {
+            return QStringView(a).mid(a.lastIndexOf(QLatin1Char('/')) + 1).compare(
+                       QStringView(b).mid(b.lastIndexOf(QLatin1Char('/')) + 1), Qt::CaseInsensitive) < 0;
+        });
+        co_await loadMetadata(client, denoms, classIds, kTokenLookupsPerRefresh);
         if (!self)
             co_return;
         if (!current()) {
@@ -708,11 +714,14 @@ QList<QString> toLookUp(const QList<QString> &wanted, const QMap<QString, Meta> 
 } // namespace
 
 QCoro::Task<> WalletController::loadMetadata(std::shared_ptr<CosmosClient> client,
-                                             QList<QString> denoms, QList<QString> classIds)
+                                             QList<QString> denoms, QList<QString> classIds,
+                                             qsizetype tokenLimit)
 {
     auto round = std::make_shared<MetadataLookups>();
     const auto now = m_clock();
     round->denoms = toLookUp(denoms, m_tokenMeta, m_tokenRetryAt, now);
+    if (tokenLimit >= 0 && round->denoms.size() > tokenLimit)
+        round->denoms.resize(tokenLimit);
     round->classIds = toLookUp(classIds, m_classMeta, m_classRetryAt, now);
     const qsizetype total = round->denoms.size() + round->classIds.size();
     if (total == 0)
@@ -784,6 +793,46 @@ QCoro::Task<> WalletController::loadTokenMetadata(QList<QString> denoms)
     co_await loadMetadata(m_client, denoms, {});
     if (self && m_tokenMeta.size() != before)
         notify();
+}
+
+void WalletController::showTokens(const QStringList &denoms)
+{
+    for (const QString &denom : denoms) {
+        if (isAssetDenom(denom) && !m_tokenMeta.contains(denom) && !m_shownTokens.contains(denom))
+            m_shownTokens.append(denom);
+    }
+    // The rows a view makes in one pass are looked up together.
+    if (!m_shownLookupRuns && !m_shownTokens.isEmpty()) {
+        m_shownLookupRuns = true;
+        QTimer::singleShot(0, this, [this] { lookUpShownTokens(); });
+    }
+}
+
+QCoro::Task<> WalletController::lookUpShownTokens()
+{
+    const QPointer<WalletController> self(this);
+    // Rows put on screen during a round are looked up in the next one.
+    while (!m_shownTokens.isEmpty() && m_client) {
+        co_await loadMetadata(m_client, std::exchange(m_shownTokens, {}), {});
+        if (!self)
+            co_return;
+        QList<TokenInfo> tokens = m_tokens;
+        bool named = false;
+        for (TokenInfo &token : tokens) {
+            const auto cached = m_tokenMeta.constFind(token.denom);
+            if (cached != m_tokenMeta.cend() && cached->name != token.name) {
+                token = cached->withBalance(token.balance);
+                named = true;
+            }
+        }
+        if (named) {
+            sortBySymbol(tokens);
+            m_tokens = std::move(tokens);
+            notify();
+        }
+    }
+    m_shownTokens.clear();
+    m_shownLookupRuns = false;
 }
 
 QCoro::Task<AssetsOverview> WalletController::loadAssets()

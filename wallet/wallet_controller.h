@@ -257,6 +257,10 @@ public:
     // knows them; failed lookups stay unknown (and wait, as the refresh's do). Notifies
     // when any was added. Never fails.
     QCoro::Task<> loadTokenMetadata(QList<QString> denoms);
+    // The denominations of the rows a screen has just put on screen (the home list's rows,
+    // the asset picker's): those not known yet are looked up at once, a few at a time, and
+    // the held tokens take their names. The refreshes look up the rest a few at a time.
+    Q_INVOKABLE void showTokens(const QStringList &denoms);
     // Everything the assets screen shows. Fails when a query fails; a held token that the
     // node does not know (token spam) stands as unknown instead of failing the whole.
     QCoro::Task<AssetsOverview> loadAssets();
@@ -346,6 +350,9 @@ public:
 
     // Metadata look-ups (tokens and NFT classes) run at most this many at once.
     static constexpr int kMetadataLookupsInFlight = 4;
+    // A refresh looks up at most this many of the held tokens not known yet; the rows on
+    // screen are looked up through showTokens().
+    static constexpr int kTokenLookupsPerRefresh = 8;
     // A denomination or class whose look-up failed is not asked again before this has
     // passed (5 min), or before reload(): a wallet full of unknown tokens would otherwise
     // ask for every one of them at each refresh.
@@ -409,7 +416,8 @@ private:
     QCoro::Task<> waitWhileLocked();
     std::function<std::optional<QString>()> m_sealedPhraseSource;
     QCoro::Task<> loadMetadata(std::shared_ptr<CosmosClient> client, QList<QString> denoms,
-                               QList<QString> classIds);
+                               QList<QString> classIds, qsizetype tokenLimit = -1);
+    QCoro::Task<> lookUpShownTokens();
     std::shared_ptr<CosmosClient> makeClient(const QString &endpoint) const;
     void notify() { Q_EMIT changed(); }
     // Settles the account's pending records against the node; changes nothing when the
@@ -439,6 +447,9 @@ private:
     QHash<QString, std::chrono::steady_clock::time_point> m_tokenRetryAt;
     QHash<QString, std::chrono::steady_clock::time_point> m_classRetryAt;
     Clock m_clock = [] { return std::chrono::steady_clock::now(); };
+    // Denominations put on screen and not looked up yet, and whether a look-up of them runs.
+    QList<QString> m_shownTokens;
+    bool m_shownLookupRuns = false;
     WalletStatus m_status = WalletStatus::loading;
     QString m_endpoint;
     std::optional<QString> m_chainId;

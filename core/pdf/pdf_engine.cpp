@@ -216,6 +216,9 @@ QByteArray saveIncremental(fz_context *ctx, pdf_document *doc, const QByteArray 
     step<StateError>(ctx, kSaveFailed, [&] {
         pdf_write_options opts = pdf_default_write_options;
         opts.do_incremental = 1;
+        // The added streams (the stamp's drawing, the page's new content) are written
+        // compressed; the original's objects are not rewritten.
+        opts.do_compress = 1;
         pdf_save_document(ctx, doc, nativePath.constData(), &opts);
     });
     QFile file(path);
@@ -455,20 +458,37 @@ bool isPdfBytes(const QByteArray &bytes)
 
 namespace pdfjob {
 
+struct Reader::Open {
+    explicit Open(fz_context *ctx) : ctx(ctx), doc(ctx) {}
+    fz_context *ctx;
+    Document doc;
+};
+
+Reader::Reader(const QByteArray &pdf) : m_open(std::make_unique<Open>(context()))
+{
+    m_open->doc.open(pdf);
+}
+
+Reader::~Reader() = default;
+
+int Reader::pageCount() const
+{
+    return countPages(m_open->ctx, m_open->doc.get());
+}
+
+PdfPageBox Reader::box(int index) const
+{
+    return readPageBox(m_open->ctx, m_open->doc.get(), index);
+}
+
 PdfPageBox box(const QByteArray &pdf, int index)
 {
-    fz_context *ctx = context();
-    Document doc(ctx);
-    doc.open(pdf);
-    return readPageBox(ctx, doc.get(), index);
+    return Reader(pdf).box(index);
 }
 
 int pageCount(const QByteArray &pdf)
 {
-    fz_context *ctx = context();
-    Document doc(ctx);
-    doc.open(pdf);
-    return countPages(ctx, doc.get());
+    return Reader(pdf).pageCount();
 }
 
 QByteArray extract(const QByteArray &pdf, int index)
@@ -608,9 +628,13 @@ PdfSignatureInfo signatures(const QByteArray &pdf)
 
 QStringList pageTexts(const QByteArray &pdf)
 {
-    fz_context *ctx = context();
-    Document doc(ctx);
-    doc.open(pdf);
+    return Reader(pdf).pageTexts();
+}
+
+QStringList Reader::pageTexts() const
+{
+    fz_context *ctx = m_open->ctx;
+    const Document &doc = m_open->doc;
     const int pages = countPages(ctx, doc.get());
     QStringList texts;
     for (int i = 0; i < pages; ++i) {
@@ -625,9 +649,13 @@ QStringList pageTexts(const QByteArray &pdf)
 
 QList<OcrLine> pageLines(const QByteArray &pdf, int index, double scale)
 {
-    fz_context *ctx = context();
-    Document doc(ctx);
-    doc.open(pdf);
+    return Reader(pdf).pageLines(index, scale);
+}
+
+QList<OcrLine> Reader::pageLines(int index, double scale) const
+{
+    fz_context *ctx = m_open->ctx;
+    const Document &doc = m_open->doc;
     HeldPage page(ctx, loadPage(ctx, doc.get(), index));
     HeldText text(ctx, pageText(ctx, page.get()));
     return readingOrder(textLines(text.get(), scale));
@@ -635,9 +663,13 @@ QList<OcrLine> pageLines(const QByteArray &pdf, int index, double scale)
 
 QImage render(const QByteArray &pdf, int index, double dpi)
 {
-    fz_context *ctx = context();
-    Document doc(ctx);
-    doc.open(pdf);
+    return Reader(pdf).render(index, dpi);
+}
+
+QImage Reader::render(int index, double dpi) const
+{
+    fz_context *ctx = m_open->ctx;
+    const Document &doc = m_open->doc;
     HeldPage page(ctx, loadPage(ctx, doc.get(), index));
     const QString failed = QStringLiteral("the page could not be rendered");
     fz_page *p = page.get();
@@ -734,8 +766,11 @@ QCoro::Task<QImage> pdfRenderPage(QByteArray pdf, int index, double dpi)
 
 QCoro::Task<RenderedPage> renderPdfPage(QByteArray pdf, int index)
 {
-    const PdfPageBox box = co_await pdfPageBox(pdf, index);
-    QImage image = co_await pdfRenderPage(std::move(pdf), index, 200.0);
+    // The box and the picture from one opening of the document.
+    auto [box, image] = co_await run<std::pair<PdfPageBox, QImage>>([pdf = std::move(pdf), index] {
+        const pdfjob::Reader reader(pdf);
+        return std::pair(reader.box(index), reader.render(index, 200.0));
+    });
     RenderedPage result;
     result.width = box.rotation % 2 ? box.height : box.width;
     result.height = box.rotation % 2 ? box.width : box.height;

@@ -14,6 +14,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
+
 namespace qelt {
 
 // The visible box of a page (its crop box, else its media box), in PDF points.
@@ -77,6 +79,27 @@ QCoro::Task<RenderedPage> renderPdfPage(QByteArray pdf, int index);
 // The same jobs run on the calling thread, with an engine context of that thread
 // (the worker's own, or one made for a fuzzing or benchmark thread).
 namespace pdfjob {
+// A document opened once for a job that reads several of its pages: it is closed and
+// freed with this object, which stays on the thread that made it. The functions below
+// open the document for their one step.
+class Reader {
+public:
+    explicit Reader(const QByteArray &pdf);
+    ~Reader();
+    Reader(const Reader &) = delete;
+    Reader &operator=(const Reader &) = delete;
+
+    int pageCount() const;
+    PdfPageBox box(int index) const;
+    QStringList pageTexts() const;
+    QList<OcrLine> pageLines(int index, double scale) const;
+    QImage render(int index, double dpi) const;
+
+private:
+    struct Open;
+    std::unique_ptr<Open> m_open;
+};
+
 PdfPageBox box(const QByteArray &pdf, int index);
 int pageCount(const QByteArray &pdf);
 QByteArray extract(const QByteArray &pdf, int index);

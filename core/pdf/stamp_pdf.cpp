@@ -83,11 +83,21 @@ QString titleOf(const DocPage &page)
     return QStringLiteral("%1, page %2 of %3").arg(docTypeLabel(page.docType())).arg(page.page()).arg(page.pages());
 }
 
-// The badge with everything it shows.
+// The badge with everything it shows. The layout needs only the QR square's side, which
+// the version gives: the modules are encoded when the badge is first painted.
 struct Badge {
-    QrModules qr;
+    QByteArray payload;
+    int version = 0;
     double side = 0; // points
     QString tail;
+    mutable std::optional<QrModules> qr;
+
+    const QrModules &modules() const
+    {
+        if (!qr)
+            qr = encodeQr(payload, version);
+        return *qr;
+    }
 };
 
 double titleHeight(const DocFonts &fonts, QPaintDevice *device)
@@ -131,7 +141,7 @@ void drawBadge(QPainter &painter, const Badge &badge, const DocFonts &fonts, QPo
     painter.drawRect(outer.adjusted(kBorder / 2, kBorder / 2, -kBorder / 2, -kBorder / 2));
     const double innerX = at.x() + kBorder + kPadSide;
     double y = at.y() + kBorder + kPadSide;
-    drawQr(painter, badge.qr, innerX, y, badge.side);
+    drawQr(painter, badge.modules(), innerX, y, badge.side);
     y += badge.side;
     painter.setPen(Qt::black);
     const double title = titleHeight(fonts, painter.device());
@@ -151,7 +161,7 @@ Badge makeBadge(const DocPage &page, const QString &issuer)
     const std::optional<int> version = qrVersionFor(payload.size());
     if (!version)
         throw StateError(kPayloadTooLong);
-    return Badge{encodeQr(payload, *version), sideMmOf(version) * kPointsPerMm, signerTail(issuer)};
+    return Badge{payload, *version, sideMmOf(version) * kPointsPerMm, signerTail(issuer), std::nullopt};
 }
 
 // A PDF being written: pages of one size at 72 units per inch (one unit is one point).

@@ -26,6 +26,9 @@ Item {
     required property string unit
     required property string denom
     readonly property bool isNfts: entry.kind === "nfts"
+    // A token row on screen has its name looked up first.
+    onDenomChanged: if (!entry.isNfts) Wallet.showTokens([entry.denom])
+    Component.onCompleted: if (!entry.isNfts) Wallet.showTokens([entry.denom])
 
     function takeFocus(reason: int) {
         row.forceActiveFocus(reason)

@@ -13,7 +13,11 @@ Rectangle {
 
     color: Theme.background
 
-    onWideChanged: if (home.wide) drawer.close()
+    onWideChanged: {
+        if (home.wide)
+            drawer.close()
+        home.makeMenus()
+    }
 
     HomeScreenModel {
         id: homeModel
@@ -29,24 +33,37 @@ Rectangle {
         onMenuRequested: drawer.open()
     }
 
-    SideMenu {
+    // The menu beside the content on a wide window, made when the window is first wide.
+    Item {
         id: permanentMenu
-        objectName: "permanentMenu"
         visible: home.wide
         anchors.top: titleBar.bottom
         anchors.bottom: parent.bottom
         anchors.left: parent.left
         width: 300
-        model: homeModel
+    }
+    Component.onCompleted: home.makeMenus()
+    function makeMenus() {
+        if (home.wide && !home.wideMenu)
+            home.wideMenu = wideMenuMaker.createObject(permanentMenu, {model: homeModel}) as SideMenu
+    }
+    property SideMenu wideMenu: null
+    Component {
+        id: wideMenuMaker
+        SideMenu {
+            id: wideMenu
+            objectName: "permanentMenu"
+            anchors.fill: parent
 
-        Rectangle {
-            // The line along the menu's right edge.
-            parent: permanentMenu
-            anchors.right: parent.right
-            anchors.top: parent.top
-            anchors.bottom: parent.bottom
-            width: 1
-            color: Theme.border
+            Rectangle {
+                // The line along the menu's right edge.
+                parent: wideMenu
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                width: 1
+                color: Theme.border
+            }
         }
     }
 
@@ -58,7 +75,11 @@ Rectangle {
         anchors.left: home.wide ? permanentMenu.right : parent.left
         anchors.right: parent.right
         screenModel: homeModel
-        onDetailsRequested: record => details.show(record)
+        onDetailsRequested: record => {
+            if (!home.details)
+                home.details = detailsSheet.createObject(home) as TxDetailsSheet
+            home.details.show(record)
+        }
         onReloadRequested: {
             home.reloading = true
             Wallet.startReload()
@@ -127,16 +148,28 @@ Rectangle {
             color: Theme.background
         }
 
-        SideMenu {
-            objectName: "drawerMenu"
-            anchors.fill: parent
-            inDrawer: true
-            model: homeModel
-            onCloseRequested: drawer.close()
+        // The menu is made when the drawer first moves.
+        property SideMenu menu: null
+        onPositionChanged: {
+            if (drawer.position > 0 && !drawer.menu) {
+                drawer.menu = drawerMenuMaker.createObject(drawer.contentItem, {model: homeModel}) as SideMenu
+                drawer.menu.closeRequested.connect(drawer.close)
+            }
+        }
+        Component {
+            id: drawerMenuMaker
+            SideMenu {
+                objectName: "drawerMenu"
+                anchors.fill: parent
+                inDrawer: true
+            }
         }
     }
 
-    TxDetailsSheet {
-        id: details
+    // The details sheet, made when the first details are asked for.
+    property TxDetailsSheet details: null
+    Component {
+        id: detailsSheet
+        TxDetailsSheet {}
     }
 }

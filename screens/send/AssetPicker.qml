@@ -76,6 +76,8 @@ BottomSheet {
                 required property string subtitle
                 required property bool current
                 objectName: "pickerRow_" + row.symbol
+                // A row on screen has its token's name looked up first.
+                Component.onCompleted: Wallet.showTokens([row.denom])
                 width: rowList.width
                 height: picker.rowHeight
                 hoverEnabled: true

@@ -13,8 +13,12 @@ Item {
         running: true
         onTriggered: Updater.startMaybeCheck()
     }
-    UpdateRequiredScreen {
-        objectName: "updateRequired"
-        shown: Updater.updateRequired
+    // Made when an update is first required.
+    Loader {
+        active: Updater.updateRequired
+        sourceComponent: UpdateRequiredScreen {
+            objectName: "updateRequired"
+            shown: Updater.updateRequired
+        }
     }
 }

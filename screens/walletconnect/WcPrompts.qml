@@ -2,7 +2,8 @@ import QtQuick
 import Qelt
 
 // Around every screen: the WalletConnect proposals and signing requests, one sheet at a
-// time in arrival order (the queue is WcPrompter's).
+// time in arrival order (the queue is WcPrompter's). Each sheet is made when it is first
+// needed.
 Item {
     id: prompts
     objectName: "wcPrompts"
@@ -13,11 +14,15 @@ Item {
         if (AppLock.locked)
             return
         if (prompter.kind === "proposal") {
-            proposal.prompt = prompter.current
-            proposal.open()
+            proposal.active = true
+            const sheet = proposal.item as ProposalSheet
+            sheet.prompt = prompter.current
+            sheet.open()
         } else if (prompter.kind === "request") {
-            request.prompt = prompter.current
-            request.open()
+            request.active = true
+            const sheet = request.item as RequestSheet
+            sheet.prompt = prompter.current
+            sheet.open()
         }
     }
     Connections {
@@ -32,19 +37,32 @@ Item {
         objectName: "wcPrompter"
         onCurrentChanged: prompts.showCurrent()
     }
-    ProposalSheet {
+    Loader {
         id: proposal
-        onAnswered: approve => {
-            proposal.close()
-            prompter.answer(approve)
+        active: false
+        sourceComponent: ProposalSheet {
+            id: proposalSheet
+            onAnswered: approve => {
+                proposalSheet.close()
+                prompter.answer(approve)
+            }
         }
     }
-    RequestSheet {
+    Loader {
         id: request
-        expired: prompter.expired
-        onAnswered: approve => {
-            request.close()
-            prompter.answer(approve)
+        active: false
+        sourceComponent: RequestSheet {
+            id: requestSheet
+            onAnswered: approve => {
+                requestSheet.close()
+                prompter.answer(approve)
+            }
         }
+    }
+    Binding {
+        target: request.item
+        property: "expired"
+        value: prompter.expired
+        when: request.item !== null
     }
 }

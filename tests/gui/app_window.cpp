@@ -7,6 +7,7 @@
 #include "wallet/walletconnect_service.h"
 
 #include "support/test_paths.h"
+#include "support/wait_task.h"
 
 #include <QColor>
 #include <QFile>
@@ -123,19 +124,19 @@ QQuickItem *AppWindow::find(const QString &objectName) const
 
 bool AppWindow::waitUntil(const std::function<bool()> &condition, int timeoutMs)
 {
-    return QTest::qWaitFor(condition, timeoutMs);
+    return testing::waitUntil(condition, timeoutMs);
 }
 
 void AppWindow::settle()
 {
-    (void)QTest::qWaitFor([this] { return !anyBusy(m_view.contentItem()); }, 5000);
-    QTest::qWait(20);
+    (void)testing::waitUntil([this] { return !anyBusy(m_view.contentItem()); }, 5000);
+    processEventsFor(20);
 }
 
 QQuickItem *AppWindow::waitFor(const QString &objectName, int timeoutMs)
 {
     QQuickItem *item = nullptr;
-    const bool found = QTest::qWaitFor(
+    const bool found = testing::waitUntil(
         [&] {
             item = find(objectName);
             return item != nullptr;
@@ -155,7 +156,7 @@ void AppWindow::click(QQuickItem *item)
     settle();
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(&m_view, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-    QTest::qWait(10);
+    processEventsFor(10);
 }
 
 void AppWindow::click(const QString &objectName)
@@ -190,7 +191,7 @@ void AppWindow::screenshot(const QString &name)
 {
     settle();
     // A toast appearing or leaving is caught at its end.
-    (void)QTest::qWaitFor(
+    (void)testing::waitUntil(
         [this] {
             QQuickItem *toast = findAnyItem(m_view.contentItem(), QStringLiteral("toast"));
             const qreal opacity = toast ? toast->opacity() : 0;

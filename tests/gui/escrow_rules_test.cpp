@@ -303,7 +303,7 @@ TEST(EscrowListModelTest, AppendsOlderPagesInPlace)
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.attach(controller, service, &toasts);
     model.load();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.loaded(); }, 20000));
+    ASSERT_TRUE(qelt::testing::waitUntil([&] { return model.loaded(); }, 20000));
     EXPECT_EQ(model.rowCount(), 30);
     EXPECT_TRUE(model.moreMayExist());
     EXPECT_EQ(model.data(model.index(0), EscrowListModel::DescriptionRole), "Lot 31");
@@ -314,7 +314,7 @@ TEST(EscrowListModelTest, AppendsOlderPagesInPlace)
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     model.loadMore();
     EXPECT_TRUE(model.loadingMore());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.loadingMore(); }, 20000));
+    ASSERT_TRUE(qelt::testing::waitUntil([&] { return !model.loadingMore(); }, 20000));
     EXPECT_EQ(model.rowCount(), 31);
     ASSERT_EQ(inserted.count(), 1);
     EXPECT_EQ(inserted.first().at(1).toInt(), 30);
@@ -328,7 +328,7 @@ TEST(EscrowListModelTest, AppendsOlderPagesInPlace)
     EXPECT_FALSE(model.loading());
     devnet.node().stop();
     model.childClosed(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.loading(); }, 30000));
+    ASSERT_TRUE(qelt::testing::waitUntil([&] { return !model.loading(); }, 30000));
     EXPECT_FALSE(model.error().isEmpty());
     EXPECT_EQ(model.rowCount(), 31);
 }

@@ -323,7 +323,7 @@ TEST_F(VerifyChecksTest, VerifiedByNamesTheAdminOrTheVerifierOnceLookedUp)
     State::setIdentity(controller, info);
     EXPECT_EQ(screen.verifiedByValue(), registered.left(12) + "…" + registered.right(6));
     EXPECT_EQ(screen.verifiedByCopy(), registered);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.verifiedByValue() == "Arima office"; }, 10000));
+    ASSERT_TRUE(qelt::testing::waitUntil([&] { return screen.verifiedByValue() == "Arima office"; }, 10000));
 
     // No verifier record: the short address stays.
     info.verifiedBy = direct;

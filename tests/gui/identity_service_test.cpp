@@ -50,7 +50,7 @@ protected:
         controller.setClientSetup([](CosmosClient &c) { c.setPollInterval(100ms); });
         waitTask(controller.saveWallet(demo().phrase));
         // The refresh that saving started brings the parameters (and the fee).
-        EXPECT_TRUE(QTest::qWaitFor([&] { return controller.identityParams().has_value(); }, 20000));
+        EXPECT_TRUE(qelt::testing::waitUntil([&] { return controller.identityParams().has_value(); }, 20000));
     }
 
     testing::TestDevnet devnet;

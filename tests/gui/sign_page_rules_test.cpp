@@ -182,7 +182,7 @@ protected:
         const QMetaObject::Connection watch =
             QObject::connect(&model, &SignPageModel::changed, [&] { sawReading = sawReading || model.reading(); });
         model.upload();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return sawReading && !model.reading(); }, 20000));
+        EXPECT_TRUE(qelt::testing::waitUntil([&] { return sawReading && !model.reading(); }, 20000));
         QObject::disconnect(watch);
     }
 
@@ -362,24 +362,24 @@ TEST_F(SignPageModelTest, DocTypesDialogAddsAndRemoves)
     types.add(QString(41, QLatin1Char('x')));
     EXPECT_EQ(types.error(), QStringLiteral("At most 40 characters"));
     types.add(QStringLiteral("!!!"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !types.busy(); }));
+    ASSERT_TRUE(qelt::testing::waitUntil([&] { return !types.busy(); }));
     EXPECT_EQ(types.error(), QStringLiteral("Use letters or digits in the name"));
     types.clearError();
 
     types.add(QStringLiteral("Invoice"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return added.size() == 1; }, 5000));
+    ASSERT_TRUE(qelt::testing::waitUntil([&] { return added.size() == 1; }, 5000));
     EXPECT_EQ(added.takeFirst().at(0).toString(), QStringLiteral("invoice"));
     EXPECT_TRUE(types.customTypes().isEmpty()) << "a built-in type adds nothing";
 
     types.add(QStringLiteral("Bank  statement"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return added.size() == 1; }, 5000));
+    ASSERT_TRUE(qelt::testing::waitUntil([&] { return added.size() == 1; }, 5000));
     EXPECT_EQ(added.takeFirst().at(0).toString(), QStringLiteral("bank-statement"));
     ASSERT_EQ(types.customTypes().size(), 1);
     model.docTypesEdited(QStringLiteral("bank-statement"));
     EXPECT_EQ(model.docType(), QStringLiteral("bank-statement"));
 
     types.remove(QStringLiteral("bank-statement"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return types.customTypes().isEmpty() && !types.busy(); }));
+    ASSERT_TRUE(qelt::testing::waitUntil([&] { return types.customTypes().isEmpty() && !types.busy(); }));
     model.docTypesEdited(QString());
     EXPECT_EQ(model.docType(), QStringLiteral("other")) << "a removed type becomes \"other\"";
 }

@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QTest>
 
+#include "support/wait_task.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -31,7 +33,7 @@ TEST(SystemClipboard, ASecretIsClearedAfterItsTimeUnlessReplaced)
     EXPECT_EQ(clipboard.text(), "first secret");
     EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("x-kde-passwordManagerHint")),
               "secret");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !clipboard.text() || clipboard.text()->isEmpty(); }, 5000));
+    EXPECT_TRUE(qelt::testing::waitUntil([&] { return !clipboard.text() || clipboard.text()->isEmpty(); }, 5000));
 
     // Something the user copied since stays.
     clipboard.setSecretText(QStringLiteral("second secret"), 100ms);

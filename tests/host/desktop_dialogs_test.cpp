@@ -27,7 +27,7 @@ template<typename D>
 D *waitDialog()
 {
     D *found = nullptr;
-    QTest::qWaitFor(
+    qelt::testing::waitUntil(
         [&] {
             for (QWidget *w : QApplication::topLevelWidgets()) {
                 if (auto *d = qobject_cast<D *>(w); d && d->isVisible())

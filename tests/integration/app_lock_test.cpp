@@ -78,7 +78,7 @@ TEST_F(AppLockTest, LocksAfterTheIdleTimeAndNeverWhenToldSo)
     lock->checkIdle();
     EXPECT_EQ(controller->status(), WalletStatus::ready);
     // The choice is kept for the next start.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return store.value(QStringLiteral("qelt.lock.idle")) == QStringLiteral("0"); }));
+    EXPECT_TRUE(qelt::testing::waitUntil([&] { return store.value(QStringLiteral("qelt.lock.idle")) == QStringLiteral("0"); }));
 }
 
 TEST_F(AppLockTest, ATransferStartedWhileLockedWaitsForTheUnlockAndGoesOutOnce)

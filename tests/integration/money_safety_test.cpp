@@ -41,7 +41,7 @@ constexpr quint64 kAmount = 1500;
 
 bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds limit = 30s)
 {
-    return QTest::qWaitFor(done, int(limit.count()));
+    return qelt::testing::waitUntil(done, int(limit.count()));
 }
 
 class MoneySafetyTest : public ::testing::Test {

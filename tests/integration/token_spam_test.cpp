@@ -70,7 +70,7 @@ protected:
 
     bool settled()
     {
-        return QTest::qWaitFor([&] { return controller->loaded() && !controller->refreshing(); }, 120000);
+        return qelt::testing::waitUntil([&] { return controller->loaded() && !controller->refreshing(); }, 120000);
     }
 
     // The asset denominations among the account's balances on the devnet.
@@ -96,51 +96,59 @@ protected:
 
 TEST_F(TokenSpamTest, UnknownTokensAreLookedUpAFewAtATimeAndWaitAfterFailing)
 {
-    // The first refresh: every held denomination once at most, never more than the bound
-    // at once, and the native balance found beyond the node's first page of balances.
+    // The first refresh: a few look-ups, never more than the bound at once, the first in
+    // the order the list shows tokens it does not know (the demo's own before the spam);
+    // every held token listed, the unknown ones under their placeholder, and the native
+    // balance found beyond the node's first page of balances.
     const int held = heldAssetDenoms();
-    EXPECT_GE(lookups, kSpam);
-    EXPECT_LE(lookups, held);
+    const QString cocoa = QStringLiteral("asset/") + demoAccount().address + "/carnival-coin";
+    EXPECT_GT(lookups, 1);
+    EXPECT_LE(lookups, WalletController::kTokenLookupsPerRefresh);
     EXPECT_LE(maxInFlight, WalletController::kMetadataLookupsInFlight);
     EXPECT_GT(maxInFlight, 1) << "look-ups run side by side";
     EXPECT_EQ(controller->balance(), demoAccount().balances.at(QStringLiteral("qelm")));
     ASSERT_EQ(controller->tokens().size(), held);
+    EXPECT_TRUE(controller->tokenFor(cocoa)) << "known tokens are cached";
     const auto spam = std::find_if(controller->tokens().cbegin(), controller->tokens().cend(),
-                                   [](const TokenInfo &t) { return t.denom == testing::spamDenom(7); });
+                                   [](const TokenInfo &t) { return t.denom == testing::spamDenom(2999); });
     ASSERT_NE(spam, controller->tokens().cend());
-    EXPECT_EQ(spam->symbol, "SPAM0007");
-    EXPECT_EQ(spam->name, testing::spamDenom(7));
-    EXPECT_TRUE(controller->tokenFor(QStringLiteral("asset/") + demoAccount().address + "/carnival-coin"))
-        << "known tokens are cached";
+    EXPECT_EQ(spam->symbol, "SPAM2999");
+    EXPECT_EQ(spam->name, testing::spamDenom(2999));
 
-    // The next refreshes send their own queries only, until the wait has passed.
-    const int first = lookups;
+    // Rows put on screen are looked up at once, each once; a failed one waits.
+    int before = lookups;
+    controller->showTokens({testing::spamDenom(2999), testing::spamDenom(2998), cocoa, testing::spamDenom(2999)});
+    EXPECT_TRUE(testing::waitUntil([&] { return lookups == before + 2 && inFlight == 0; }));
+    controller->showTokens({testing::spamDenom(2999)});
+    testing::processEventsFor(50);
+    EXPECT_EQ(lookups, before + 2);
+
+    // Each refresh looks up a few more of the rest, not those that wait after failing.
     for (const auto elapsed : {0min, 4min}) {
         now += elapsed;
+        before = lookups;
         const int balancesBefore = balanceQueries;
         waitTask(controller->refresh());
         EXPECT_GT(balanceQueries, balancesBefore);
-        EXPECT_EQ(lookups, first) << "after " << elapsed.count() << " min";
+        EXPECT_GT(lookups, before) << "after " << elapsed.count() << " min";
+        EXPECT_LE(lookups - before, WalletController::kTokenLookupsPerRefresh);
         EXPECT_TRUE(controller->online());
         EXPECT_EQ(controller->tokens().size(), held);
     }
 
-    // Five minutes after the failures they are asked again, within the same bound; the
-    // known tokens are not.
+    // Five minutes after the first failures those come first again, within the same bounds.
     now += 1min + 1s;
     maxInFlight = 0;
+    before = lookups;
     waitTask(controller->refresh());
-    EXPECT_EQ(lookups - first, kSpam);
+    EXPECT_EQ(lookups - before, WalletController::kTokenLookupsPerRefresh);
     EXPECT_LE(maxInFlight, WalletController::kMetadataLookupsInFlight);
 
-    // A pull-to-refresh asks for everything again at once, known or failed.
-    const int beforeReload = lookups;
+    // A pull-to-refresh forgets what is known and what failed: the first rows again.
+    before = lookups;
     waitTask(controller->reload());
-    EXPECT_EQ(lookups - beforeReload, held);
-    EXPECT_TRUE(controller->tokenFor(QStringLiteral("asset/") + demoAccount().address + "/carnival-coin"));
-    const int afterReload = lookups;
-    waitTask(controller->refresh());
-    EXPECT_EQ(lookups, afterReload);
+    EXPECT_EQ(lookups - before, WalletController::kTokenLookupsPerRefresh);
+    EXPECT_TRUE(controller->tokenFor(cocoa));
 
     // The assets screen's overview asks a few at a time too, and shows the spam as
     // unknown tokens rather than failing on them.

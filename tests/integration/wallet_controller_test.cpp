@@ -52,7 +52,7 @@ devnet::DemoAccount demoAccount()
 // which only guards against a hang.
 bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds limit = 30s)
 {
-    return QTest::qWaitFor(done, int(limit.count()));
+    return qelt::testing::waitUntil(done, int(limit.count()));
 }
 
 // The demo network's identity parameters, tokens and NFTs.

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QSignalSpy>
 
+#include "support/wait_task.h"
+
 #include <gtest/gtest.h>
 
 using namespace qelt;
@@ -89,7 +91,7 @@ protected:
         if (uri.is_null())
             return Json();
         waitTask(service->pair(fromStd(uri["uri"].get<std::string>())));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return proposals.count() == 1; }, 20000));
+        EXPECT_TRUE(qelt::testing::waitUntil([&] { return proposals.count() == 1; }, 20000));
         if (proposals.isEmpty())
             return Json();
         const WcProposal p = proposals.first().first().value<WcProposal>();
@@ -105,7 +107,7 @@ protected:
     // Approves the next signing request the service queues, as the user would.
     void approveNextRequest(QSignalSpy &requests, int count)
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return requests.count() == count; }, 30000));
+        ASSERT_TRUE(qelt::testing::waitUntil([&] { return requests.count() == count; }, 30000));
         const WcRequest r = requests.at(count - 1).first().value<WcRequest>();
         const auto [sign, summary] = service->prepare(r);
         EXPECT_FALSE(summary.messages.isEmpty());
@@ -147,7 +149,7 @@ TEST_F(WalletConnectSdkTest, SessionWithTheSdkDapp)
 
     // A sign document for another chain is refused with its reason, never shown.
     dapp.send(Json{{"cmd", "signDirect"}, {"chainId", toStd(caip2)}, {"signChainId", "cosmoshub-4"}});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return requests.count() == 3; }, 30000));
+    ASSERT_TRUE(qelt::testing::waitUntil([&] { return requests.count() == 3; }, 30000));
     const WcRequest other = requests.at(2).first().value<WcRequest>();
     try {
         service->prepare(other);
@@ -186,7 +188,7 @@ TEST_F(WalletConnectSdkTest, TheSdkDappDisconnects)
     ASSERT_EQ(service->sessions().size(), 1);
     QSignalSpy notices(service.get(), &WalletConnectService::notice);
     EXPECT_EQ(dapp.command(Json{{"cmd", "disconnect"}}, "disconnected")["disconnected"], true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return service->sessions().isEmpty(); }, 20000));
+    ASSERT_TRUE(qelt::testing::waitUntil([&] { return service->sessions().isEmpty(); }, 20000));
     EXPECT_EQ(notices.count(), 1);
     // Every response the wallet published kept a numeric id and "jsonrpc": checked by the
     // SDK, which drops anything else; the relay saw only 2.0 frames from both sides.

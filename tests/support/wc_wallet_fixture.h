@@ -31,7 +31,7 @@ protected:
         controller->setClientSetup([](CosmosClient &c) { c.setTimeout(3s); });
         service = makeService();
         waitTask(controller->init());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return controller->loaded() && service->isStarted(); }, 20000));
+        ASSERT_TRUE(qelt::testing::waitUntil([&] { return controller->loaded() && service->isStarted(); }, 20000));
         caip2 = QStringLiteral("cosmos:") + devnet->chainId();
     }
     void TearDown() override

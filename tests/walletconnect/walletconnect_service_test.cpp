@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "support/wait_task.h"
+
 #include <gtest/gtest.h>
 
 using namespace qelt;
@@ -19,9 +21,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-bool waitUntil(const std::function<bool()> &done, int ms = 20000)
+bool waitLong(const std::function<bool()> &done, int ms = 20000)
 {
-    return QTest::qWaitFor(done, ms);
+    return qelt::testing::waitUntil(done, ms);
 }
 
 Json cosmosNamespace(const QString &chain, QStringList methods)
@@ -51,7 +53,7 @@ protected:
         QSignalSpy proposals(service.get(), &WalletConnectService::proposalArrived);
         const QString uri = waitTask(dapp->connect(optional, required));
         waitTask(service->pair(uri));
-        EXPECT_TRUE(waitUntil([&] { return proposals.count() == 1; }));
+        EXPECT_TRUE(waitLong([&] { return proposals.count() == 1; }));
         return proposals.isEmpty() ? WcProposal() : proposals.first().first().value<WcProposal>();
     }
 
@@ -93,7 +95,7 @@ TEST_F(WalletConnectServiceTest, ApprovedSessionAnswersAndRefusesRequests)
     EXPECT_GT(settle["expiry"].get<qint64>(), QDateTime::currentSecsSinceEpoch() + 600000);
     ASSERT_EQ(service->sessions().size(), 1);
     EXPECT_EQ(service->sessions().first().peer.name, QStringLiteral("Test dApp"));
-    EXPECT_TRUE(waitUntil([&] { return store.value(QStringLiteral("qelt.wc.sessions")).value_or("").contains("true"); }))
+    EXPECT_TRUE(waitLong([&] { return store.value(QStringLiteral("qelt.wc.sessions")).value_or("").contains("true"); }))
         << "the settlement is acknowledged and kept";
 
     QSignalSpy requests(service.get(), &WalletConnectService::requestArrived);
@@ -125,7 +127,7 @@ TEST_F(WalletConnectServiceTest, ApprovedSessionAnswersAndRefusesRequests)
 
     // A signing request waits for the user, then gets the signature.
     const qint64 id = waitTask(dapp->sendRequest(caip2, QStringLiteral("cosmos_signAmino"), aminoParams()));
-    ASSERT_TRUE(waitUntil([&] { return requests.count() == 1; }));
+    ASSERT_TRUE(waitLong([&] { return requests.count() == 1; }));
     const WcRequest request = requests.first().first().value<WcRequest>();
     ASSERT_TRUE(request.peer);
     EXPECT_EQ(request.peer->name, QStringLiteral("Test dApp"));
@@ -143,10 +145,10 @@ TEST_F(WalletConnectServiceTest, ApprovedSessionAnswersAndRefusesRequests)
     // The dApp ends the session.
     QSignalSpy notices(service.get(), &WalletConnectService::notice);
     waitTask(dapp->disconnect());
-    ASSERT_TRUE(waitUntil([&] { return service->sessions().isEmpty(); }));
+    ASSERT_TRUE(waitLong([&] { return service->sessions().isEmpty(); }));
     EXPECT_EQ(notices.count(), 1);
     EXPECT_EQ(notices.first().first().toString(), QStringLiteral("A dApp disconnected."));
-    EXPECT_TRUE(waitUntil([&] { return !store.value(QStringLiteral("qelt.wc.keys")).value_or("").contains(dapp->sessionTopic()); }));
+    EXPECT_TRUE(waitLong([&] { return !store.value(QStringLiteral("qelt.wc.keys")).value_or("").contains(dapp->sessionTopic()); }));
 }
 
 TEST_F(WalletConnectServiceTest, PrepareChecksInOrderAndNeverSignsLate)
@@ -157,7 +159,7 @@ TEST_F(WalletConnectServiceTest, PrepareChecksInOrderAndNeverSignsLate)
     QSignalSpy requests(service.get(), &WalletConnectService::requestArrived);
     const qint64 expiry = now / 1000 + 300;
     const qint64 id = waitTask(dapp->sendRequest(caip2, QStringLiteral("cosmos_signAmino"), aminoParams(), expiry));
-    ASSERT_TRUE(waitUntil([&] { return requests.count() == 1; }));
+    ASSERT_TRUE(waitLong([&] { return requests.count() == 1; }));
     const WcRequest request = requests.first().first().value<WcRequest>();
 
     const auto failure = [&](WcRequest r) {
@@ -202,7 +204,7 @@ TEST_F(WalletConnectServiceTest, RejectionsReachTheDapp)
     connectSession({QStringLiteral("cosmos_signAmino")});
     QSignalSpy requests(service.get(), &WalletConnectService::requestArrived);
     const qint64 id = waitTask(dapp->sendRequest(caip2, QStringLiteral("cosmos_signAmino"), aminoParams()));
-    ASSERT_TRUE(waitUntil([&] { return requests.count() == 1; }));
+    ASSERT_TRUE(waitLong([&] { return requests.count() == 1; }));
     waitTask(service->rejectRequest(requests.first().first().value<WcRequest>()));
     const Json answer = waitTask(dapp->answerTo(id));
     EXPECT_EQ(answer["error"]["code"], 4001);
@@ -243,7 +245,7 @@ TEST_F(WalletConnectServiceTest, WalletDisconnectsAndTheRelayComesBack)
     relay.dropAfterPublishTag = 1108;
     QSignalSpy requests(service.get(), &WalletConnectService::requestArrived);
     const qint64 id = waitTask(dapp->sendRequest(caip2, QStringLiteral("cosmos_signAmino"), aminoParams()));
-    ASSERT_TRUE(waitUntil([&] { return requests.count() == 1; }));
+    ASSERT_TRUE(waitLong([&] { return requests.count() == 1; }));
     const WcRequest request = requests.first().first().value<WcRequest>();
     waitTask(service->respond(request, service->prepare(request).first()));
     EXPECT_TRUE(waitTask(dapp->answerTo(id)).contains("result"));
@@ -256,7 +258,7 @@ TEST_F(WalletConnectServiceTest, WalletDisconnectsAndTheRelayComesBack)
     EXPECT_EQ(del["params"]["code"], 6000);
     EXPECT_EQ(del["params"]["message"], "User disconnected.");
     EXPECT_TRUE(service->sessions().isEmpty());
-    EXPECT_TRUE(waitUntil([&] { return !store.value(QStringLiteral("qelt.wc.sessions")).value_or("").contains(topic); }));
+    EXPECT_TRUE(waitLong([&] { return !store.value(QStringLiteral("qelt.wc.sessions")).value_or("").contains(topic); }));
 }
 
 TEST_F(WalletConnectServiceTest, RestartKeepsTheSessionAndLegacyRelays)
@@ -298,7 +300,7 @@ TEST(WalletConnectServiceStart, UnreachableRelaySetsLastErrorAndRetries)
     // Two starts at once share one attempt.
     service.start();
     service.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settled.count() >= 1; }, 10000));
+    ASSERT_TRUE(qelt::testing::waitUntil([&] { return settled.count() >= 1; }, 10000));
     QTest::qWait(200);
     EXPECT_EQ(settled.count(), 1);
     EXPECT_FALSE(service.isStarted());

@@ -2,7 +2,7 @@
 // about 5, 300 and 3,000 denominations (the demo wallet's own, plus tokens that the assets
 // module does not know, as token spam leaves them).
 //
-//   home_tokens_bench [--runs N] [--settle-ms MS] [--counts 5,300,3000]
+//   home_tokens_bench [--runs N] [--settle-ms MS] [--window-s S] [--counts 5,300,3000]
 // (a count below what the demo account holds of its own gives just that)
 //
 // For each count the parent starts a devnet on 127.0.0.1 whose demo account holds that
@@ -11,7 +11,8 @@
 //                 the demo wallet in an in-memory store.
 // The child reports its resident memory (VmRSS) and CPU time (user + system) when the
 // first refresh has ended, and again after --settle-ms more, in which the 6-second
-// refresh runs on as it does for a user who leaves the window open.
+// refresh runs on as it does for a user who leaves the window open; and its CPU time over
+// the first --window-s seconds (40) of the process.
 // Set QT_QPA_PLATFORM=offscreen to measure without a display.
 
 #include "app/qelt_app.h"
@@ -50,7 +51,7 @@ double cpuMs()
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-int runChild(int argc, char **argv, const QString &endpoint, int settleMs)
+int runChild(int argc, char **argv, const QString &endpoint, int settleMs, int windowS)
 {
     QGuiApplication application(argc, argv);
     QQuickView view;
@@ -73,6 +74,18 @@ int runChild(int argc, char **argv, const QString &endpoint, int settleMs)
     giveUp.setSingleShot(true);
     QObject::connect(&giveUp, &QTimer::timeout, &application, [&] { application.exit(3); });
     giveUp.start(300000);
+    // The CPU time of the first --window-s seconds of the process; it ends when both
+    // that and the settled figures are read.
+    int pending = 2;
+    const auto done = [&] {
+        if (--pending == 0)
+            application.quit();
+    };
+    QTimer::singleShot(std::chrono::seconds(windowS), &application, [&] {
+        std::printf("window-cpu-ms %.1f\n", cpuMs());
+        std::fflush(stdout);
+        done();
+    });
     bool first = true;
     QObject::connect(&poll, &QTimer::timeout, &application, [&] {
         if (!first || !controller.loaded() || controller.refreshing())
@@ -88,7 +101,7 @@ int runChild(int argc, char **argv, const QString &endpoint, int settleMs)
                 std::printf("settled-rss-kib %lld\nsettled-cpu-ms %.1f\n",
                             static_cast<long long>(residentKiB()), cpuMs());
                 std::fflush(stdout);
-                application.quit();
+                done();
             });
         });
     });
@@ -104,14 +117,15 @@ struct Sample {
     double loadedCpuMs = 0;
     double settledMiB = 0;
     double settledCpuMs = 0;
+    double windowCpuMs = 0;
 };
 
-bool runOnce(const QString &program, const QString &endpoint, int settleMs, Sample &sample)
+bool runOnce(const QString &program, const QString &endpoint, int settleMs, int windowS, Sample &sample)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(program, {QStringLiteral("--child"), endpoint, QStringLiteral("--settle-ms"),
-                          QString::number(settleMs)});
+                          QString::number(settleMs), QStringLiteral("--window-s"), QString::number(windowS)});
     // The devnet lives in this process: its event loop runs while the child works.
     if (!child.waitForFinished(400000) || child.exitCode() != 0)
         return false;
@@ -130,6 +144,8 @@ bool runOnce(const QString &program, const QString &endpoint, int settleMs, Samp
             sample.settledMiB = value / 1024;
         else if (parts[0] == "settled-cpu-ms")
             sample.settledCpuMs = value;
+        else if (parts[0] == "window-cpu-ms")
+            sample.windowCpuMs = value;
     }
     return sample.loadedMiB > 0 && sample.settledMiB > 0;
 }
@@ -148,6 +164,7 @@ int main(int argc, char **argv)
 {
     int runs = 3;
     int settleMs = 13000;
+    int windowS = 40;
     QList<int> counts{5, 300, 3000};
     QString childEndpoint;
     for (int i = 1; i < argc; ++i) {
@@ -156,6 +173,8 @@ int main(int argc, char **argv)
             runs = std::max(1, atoi(argv[++i]));
         else if (arg == "--settle-ms" && i + 1 < argc)
             settleMs = std::max(0, atoi(argv[++i]));
+        else if (arg == "--window-s" && i + 1 < argc)
+            windowS = std::max(1, atoi(argv[++i]));
         else if (arg == "--child" && i + 1 < argc)
             childEndpoint = QString::fromLocal8Bit(argv[++i]);
         else if (arg == "--counts" && i + 1 < argc) {
@@ -165,7 +184,7 @@ int main(int argc, char **argv)
         }
     }
     if (!childEndpoint.isEmpty())
-        return runChild(argc, argv, childEndpoint, settleMs);
+        return runChild(argc, argv, childEndpoint, settleMs, windowS);
 
     QCoreApplication application(argc, argv);
     const QString program = QCoreApplication::applicationFilePath();
@@ -173,17 +192,18 @@ int main(int argc, char **argv)
     const int own = ownDenominations(demo);
     std::printf("%d runs each (medians); settled = %d ms after the first refresh (platform: %s)\n\n", runs,
                 settleMs, qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("default")).toUtf8().constData());
-    std::printf("%-8s %8s %14s %14s %16s %16s %12s\n", "denoms", "tokens", "loaded MiB", "settled MiB",
-                "CPU to load ms", "CPU settled ms", "vs first");
+    std::printf("%-8s %8s %14s %14s %16s %16s %12s %14s %10s\n", "denoms", "tokens", "loaded MiB", "settled MiB",
+                "CPU to load ms", "CPU settled ms", "vs first", "CPU first Ns", "vs first");
     double baseline = 0;
+    double baselineCpu = 0;
     for (const int count : counts) {
         // Below what the demo account holds of its own, it holds just that.
         const int spam = std::max(0, count - own);
         qelt::testing::TestDevnet devnet(qelt::testing::withSpamTokens(qelt::devnet::Genesis::demo(), demo.address, spam));
-        std::vector<double> loaded, settled, loadCpu, settleCpu;
+        std::vector<double> loaded, settled, loadCpu, settleCpu, windowCpu;
         Sample sample;
         for (int r = 0; r < runs; ++r) {
-            if (!runOnce(program, devnet.url(), settleMs, sample)) {
+            if (!runOnce(program, devnet.url(), settleMs, windowS, sample)) {
                 std::fprintf(stderr, "home_tokens_bench: the window with %d denominations did not report\n", count);
                 return 1;
             }
@@ -191,12 +211,17 @@ int main(int argc, char **argv)
             settled.push_back(sample.settledMiB);
             loadCpu.push_back(sample.loadedCpuMs);
             settleCpu.push_back(sample.settledCpuMs - sample.loadedCpuMs);
+            windowCpu.push_back(sample.windowCpuMs);
         }
         const double memory = median(settled);
         if (baseline == 0)
             baseline = memory;
-        std::printf("%-8d %8lld %14.1f %14.1f %16.0f %16.0f %11.2fx\n", own + spam, static_cast<long long>(sample.tokens),
-                    median(loaded), memory, median(loadCpu), median(settleCpu), memory / baseline);
+        const double cpu = median(windowCpu);
+        if (baselineCpu == 0)
+            baselineCpu = cpu;
+        std::printf("%-8d %8lld %14.1f %14.1f %16.0f %16.0f %11.2fx %14.0f %9.2fx\n", own + spam,
+                    static_cast<long long>(sample.tokens), median(loaded), memory, median(loadCpu), median(settleCpu),
+                    memory / baseline, cpu, cpu / baselineCpu);
         std::fflush(stdout);
     }
     return 0;

@@ -1,7 +1,9 @@
 // fitPage on a text too long for one page (every size tried, then the prefix search),
-// and a 5-page PDF opened and rendered at 200 dpi by the engine's jobs beside
-// `mutool draw -r 200` of the same file (a process of its own, timed from outside).
-// Peak resident memory is reported as a counter.
+// beside one fitting page typeset once; a 5-page PDF rendered at 200 dpi by the engine,
+// opened for every step and opened once for the job, beside `mutool draw -r 200` of the
+// same file (a process of its own, timed from outside); and the size of a stamp laid onto a
+// small PDF of the user's own, beside the typeset page. Peak resident memory and the
+// sizes are counters.
 #include "core/documents/attest.h"
 #include "core/pdf/doc_fonts.h"
 #include "core/pdf/pdf_engine.h"
@@ -88,7 +90,24 @@ bench::PdfOnDisk &fivePages()
     return pages;
 }
 
-void BM_EngineOpenAndRender5PagesAt200Dpi(benchmark::State &state)
+// The anchor of fitPage: one text that fits, fitted and typeset once.
+void BM_TypesetPageThatFits(benchmark::State &state)
+{
+    const DocFonts &fonts = loadDocFonts();
+    SignedPage signed_(DocPage(QStringLiteral("00112233445566778899aabbccddeeff"), QStringLiteral("job-letter"), 1, 1,
+                               QStringLiteral("cosmos1qypqxpq9qcrsszg2pvxq6rs0zqg3yyc5lzv7xu"), QString(), prose(300, 7)));
+    signed_.paper = QStringLiteral("letter");
+    signed_.qrPlacement = QrPlacement::bottomLeft;
+    for (auto _ : state) {
+        const QByteArray pdf = renderDocPdf(signed_, fonts);
+        benchmark::DoNotOptimize(pdf.constData());
+    }
+}
+BENCHMARK(BM_TypesetPageThatFits)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Each step a job of its own, as before: the document opened for the count and again for
+// every page.
+void BM_EngineOpenPerPageRender5PagesAt200Dpi(benchmark::State &state)
 {
     const QByteArray &pdf = fivePages().pdf;
     for (auto _ : state) {
@@ -100,13 +119,81 @@ void BM_EngineOpenAndRender5PagesAt200Dpi(benchmark::State &state)
     }
     state.counters["peak_rss_MB"] = bench::peakRssMb();
 }
-BENCHMARK(BM_EngineOpenAndRender5PagesAt200Dpi)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EngineOpenPerPageRender5PagesAt200Dpi)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#ifndef QELT_BENCH_WITHOUT_READER
+// One job: the document opened once, every page rendered from it.
+void BM_EngineOpenOnceRender5PagesAt200Dpi(benchmark::State &state)
+{
+    const QByteArray &pdf = fivePages().pdf;
+    for (auto _ : state) {
+        const pdfjob::Reader reader(pdf);
+        const int count = reader.pageCount();
+        for (int i = 0; i < count; ++i) {
+            QImage image = reader.render(i, 200);
+            benchmark::DoNotOptimize(image.constBits());
+        }
+    }
+    state.counters["peak_rss_MB"] = bench::peakRssMb();
+}
+BENCHMARK(BM_EngineOpenOnceRender5PagesAt200Dpi)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
 
 void BM_MutoolDraw5PagesAt200Dpi(benchmark::State &state)
 {
     bench::mutoolDrawAt200Dpi(state, fivePages().path);
 }
 BENCHMARK(BM_MutoolDraw5PagesAt200Dpi)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A small PDF of the user's own: one Letter page with one line of text, written by hand.
+QByteArray smallOriginal()
+{
+    const QByteArray content = "BT /F1 18 Tf 72 700 Td (A short letter of my own.) Tj ET\n";
+    QList<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >> "
+        "/Contents 5 0 R >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "endstream"};
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (int i = 0; i < objects.size(); ++i) {
+        offsets.append(pdf.size());
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+        + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+// The badge laid onto the small original (a corner overlay, as stampedOriginalPdf does
+// it), beside the same page typeset by the wallet; the sizes are counters.
+void BM_StampOnSmallOriginal(benchmark::State &state)
+{
+    const DocFonts &fonts = loadDocFonts();
+    const QByteArray original = smallOriginal();
+    SignedPage signed_(DocPage(QStringLiteral("00112233445566778899aabbccddeeff"), QStringLiteral("job-letter"), 1, 1,
+                               QStringLiteral("cosmos1qypqxpq9qcrsszg2pvxq6rs0zqg3yyc5lzv7xu"), QString(),
+                               QStringLiteral("A short letter of my own.")));
+    signed_.paper = QStringLiteral("letter");
+    signed_.qrPlacement = QrPlacement::bottomRight;
+    QByteArray stamped;
+    for (auto _ : state) {
+        const PdfPageBox box = pdfjob::box(original, 0);
+        const QByteArray overlay = stampOverlayPdf(signed_, fonts, box.width, box.height);
+        stamped = pdfjob::overlay(original, overlay, box.left, box.bottom);
+        benchmark::DoNotOptimize(stamped.constData());
+    }
+    state.counters["original_bytes"] = double(original.size());
+    state.counters["stamped_bytes"] = double(stamped.size());
+    state.counters["typeset_bytes"] = double(renderDocPdf(signed_, fonts).size());
+}
+BENCHMARK(BM_StampOnSmallOriginal)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
