@@ -50,7 +50,7 @@ Item {
     function returnFocus(depth: int) {
         app.focusReturnDepth = depth
         if (!stack.busy)
-            Qt.callLater(app.restoreFocus)
+            focusReturn.restart()
     }
     function restoreFocus() {
         const depth = app.focusReturnDepth
@@ -69,6 +69,13 @@ Item {
             origin.forceActiveFocus(Qt.OtherFocusReason)
     }
 
+    // Runs the focus return after the events in hand, the screens' own first focus among them.
+    Timer {
+        id: focusReturn
+        interval: 0
+        onTriggered: app.restoreFocus()
+    }
+
     StackView {
         id: stack
         objectName: "stack"
@@ -79,7 +86,7 @@ Item {
         }
         onDepthChanged: Navigation.setDepth(stack.depth)
         // After the screens' own first focus (StackView.onActivated).
-        onBusyChanged: if (!stack.busy && app.focusReturnDepth > 0) Qt.callLater(app.restoreFocus)
+        onBusyChanged: if (!stack.busy && app.focusReturnDepth > 0) focusReturn.restart()
 
         pushEnter: Transition {
             NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.pageMs; easing.type: Easing.OutCubic }

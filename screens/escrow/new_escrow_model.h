@@ -14,7 +14,7 @@ class EscrowService;
 // errors, the asset held (native coin or an escrowable token), the limit line, the picker's
 // rows, the confirmation sheet's data and the creation with its stages. It follows the
 // controller, so balances and limits stay current while the form is open.
-class NewEscrowModel : public EntryFormModel {
+class NewEscrowModel : public qelt::EntryFormModel {
     Q_OBJECT
     QML_ELEMENT
 

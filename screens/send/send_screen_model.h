@@ -12,7 +12,7 @@ namespace qelt {
 // and memo fields, their errors, the summary, the asset picker's rows, the data of the
 // confirmation sheet and the send itself with its stage. It follows every change of the
 // controller, so balances, limits and errors stay current while the screen is open.
-class SendScreenModel : public EntryFormModel {
+class SendScreenModel : public qelt::EntryFormModel {
     Q_OBJECT
     QML_ELEMENT
 
