@@ -79,6 +79,7 @@ ScreenPage {
                     activeFocusOnTab: !model.revealed || activeFocus
                     Accessible.role: model.revealed ? Accessible.Grouping : Accessible.Button
                     Accessible.name: model.revealed ? "Recovery phrase" : "Tap to reveal"
+                    Accessible.onPressAction: model.reveal()
                     Keys.onSpacePressed: model.reveal()
                     Keys.onReturnPressed: model.reveal()
                     Keys.onEnterPressed: model.reveal()
@@ -91,6 +92,9 @@ ScreenPage {
                         anchors.fill: parent
                         source: model
                         blurred: !model.revealed
+                        // Its words are read from C++ while they are shown.
+                        Accessible.role: Accessible.List
+                        Accessible.name: "Recovery phrase"
                         indexFont: Theme.mono(11)
                         wordFont: Theme.body(14, 700)
                         cellColor: Theme.surface
@@ -119,6 +123,7 @@ ScreenPage {
                             }
                             BodyText {
                                 text: "Tap to reveal"
+                                Accessible.ignored: true
                                 size: 14
                                 weight: 700
                                 anchors.verticalCenter: parent.verticalCenter
@@ -151,6 +156,7 @@ ScreenPage {
                     width: parent.width - 40
                     text: "I've saved my recovery phrase somewhere safe"
                     enabled: model.revealed && !model.busy
+                    disabledReason: "Reveal the words first"
                     checked: model.confirmed
                     onToggled: model.setConfirmed(checked)
                 }
@@ -176,6 +182,7 @@ ScreenPage {
                 width: parent.width - 40
                 text: "Open my wallet"
                 enabled: model.canFinish
+                disabledReason: "Tick that you saved the phrase first"
                 busy: model.busy
                 onClicked: model.finish()
             }

@@ -4,6 +4,7 @@
 // wallet through the test relay on 127.0.0.1.
 
 #include "wallet_window_test.h"
+#include "wallet/app_lock_service.h"
 
 #include "elements/navigation.h"
 #include "elements/toasts.h"
@@ -21,6 +22,7 @@
 #include <QPainter>
 #include <QQuickItem>
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -184,6 +186,41 @@ TEST_F(WalletConnectGuiTest, PromptsOneAtATimeInArrivalOrder)
     EXPECT_EQ(service.sessions().size(), 1);
     EXPECT_EQ(apps->rowCount(), 1);
     EXPECT_EQ(apps->data(apps->index(0), ConnectedAppsModel::NameRole).toString(), QStringLiteral("Token Market"));
+}
+
+// While the app lock holds the wallet, a request waits in the queue behind the lock
+// screen; it shows once the wallet is unlocked, and is then signed.
+TEST_F(WalletConnectGuiTest, ARequestDuringTheLockWaitsForTheUnlock)
+{
+    auto w = open();
+    AppLockService &lock = w->app().appLock();
+    lock.setCosts(minimumLockCosts());
+    QSignalSpy finished(&lock, &AppLockService::finished);
+    lock.enable(QStringLiteral("tidal harbour 31"), QStringLiteral("tidal harbour 31"));
+    ASSERT_TRUE(w->waitUntil([&] { return lock.enabled(); }, 20000));
+
+    WcTestDapp shop(relay.url(), QStringLiteral("Norvale Shop"));
+    waitTask(w->app().walletConnect().pair(waitTask(shop.connect(namespaces(caip2)))));
+    ASSERT_TRUE(waitSheet(*w, "proposalSheet"));
+    w->click(QStringLiteral("proposalConnect"));
+    waitTask(shop.approval());
+    ASSERT_TRUE(w->waitUntil([&] { return !sheetOpened(*w, "proposalSheet"); }));
+
+    lock.lockNow();
+    ASSERT_TRUE(lock.locked());
+    const qint64 id = waitTask(shop.sendRequest(caip2, QStringLiteral("cosmos_signAmino"),
+                                                aminoParams(devnet.chainId(), QStringLiteral("while locked"))));
+    ASSERT_TRUE(w->waitUntil([&] { return prompter(*w)->property("waiting").toInt() == 1; }, 20000));
+    EXPECT_EQ(promptKind(*w), QString()) << "it waits in the queue";
+    EXPECT_FALSE(sheetOpened(*w, "requestSheet")) << "nothing shows over the lock";
+    w->screenshot(QStringLiteral("wc-request-behind-lock"));
+
+    lock.unlock(QStringLiteral("tidal harbour 31"));
+    ASSERT_TRUE(waitSheet(*w, "requestSheet"));
+    EXPECT_EQ(property(*w, QStringLiteral("requestMemo"), "value").toString(), QStringLiteral("while locked"));
+    w->click(QStringLiteral("requestApprove"));
+    const Json answer = waitTask(shop.answerTo(id));
+    EXPECT_TRUE(answer.contains("result")) << answer.dump();
 }
 
 TEST_F(WalletConnectGuiTest, UnsupportedProposalShowsItsReason)
