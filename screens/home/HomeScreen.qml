@@ -156,6 +156,8 @@ Rectangle {
                 drawer.menu.closeRequested.connect(drawer.close)
             }
         }
+        // Opened from the keyboard or not, the first entry takes the focus.
+        onOpened: drawer.menu?.focusFirst()
         Component {
             id: drawerMenuMaker
             SideMenu {
