@@ -11,9 +11,69 @@ Item {
     // keyboard starts with the window and its first key counts.
     readonly property bool keyboardUse: A11y.keyboard
 
+    // Every `ToolTip.text` of a control shows one shared tool tip: it takes the theme's
+    // look here, so that all tool tips look alike whatever the style's default.
+    ToolTipStyle {
+        id: toolTipStyle
+    }
+    Component.onCompleted: toolTipStyle.apply(app.ToolTip.toolTip, app)
+
     Rectangle {
         anchors.fill: parent
         color: Theme.background
+    }
+
+    // The item that had the focus when each screen above the root was opened, with its
+    // objectName, by the depth it was opened from: closing the screen (or the one that
+    // replaced it) gives the focus back to the action that opened it, or to the item of
+    // that name where a list has made the action anew meanwhile.
+    property var focusOrigins: ({})
+    // The depth whose origin takes the focus back once the stack has settled; 0 for none.
+    property int focusReturnDepth: 0
+
+    function rememberFocus() {
+        const item = app.Window.activeFocusItem
+        app.focusOrigins[stack.depth] = { item: item, name: item ? item.objectName : "" }
+    }
+    function findShown(item: Item, name: string): Item {
+        if (!item || !item.visible)
+            return null
+        if (item.objectName === name)
+            return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = app.findShown(item.children[i], name)
+            if (found)
+                return found
+        }
+        return null
+    }
+    function returnFocus(depth: int) {
+        app.focusReturnDepth = depth
+        if (!stack.busy)
+            focusReturn.restart()
+    }
+    function restoreFocus() {
+        const depth = app.focusReturnDepth
+        if (depth === 0 || stack.busy)
+            return
+        app.focusReturnDepth = 0
+        const entry = app.focusOrigins[depth]
+        for (const key of Object.keys(app.focusOrigins)) {
+            if (Number(key) >= depth)
+                delete app.focusOrigins[key]
+        }
+        if (!entry)
+            return
+        const origin = (entry.item as Item) ?? (entry.name !== "" ? app.findShown(stack.currentItem, entry.name) : null)
+        if (origin && origin.visible && origin.enabled)
+            origin.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
+    // Runs the focus return after the events in hand, the screens' own first focus among them.
+    Timer {
+        id: focusReturn
+        interval: 0
+        onTriggered: app.restoreFocus()
     }
 
     StackView {
@@ -26,6 +86,8 @@ Item {
         }
         onDepthChanged: Navigation.setDepth(stack.depth)
         Component.onCompleted: AccessibleTree.markBehindModal(stack)
+        // After the screens' own first focus (StackView.onActivated).
+        onBusyChanged: if (!stack.busy && app.focusReturnDepth > 0) focusReturn.restart()
 
         pushEnter: Transition {
             NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.pageMs; easing.type: Easing.OutCubic }
@@ -56,21 +118,28 @@ Item {
     Connections {
         target: Navigation
         function onPushRequested(screen: string, properties: var) {
+            app.rememberFocus()
             stack.push(Qt.resolvedUrl(screen + ".qml"), properties)
         }
         function onReplaceRequested(screen: string, properties: var) {
             if (stack.depth > 1)
                 stack.replace(stack.currentItem, Qt.resolvedUrl(screen + ".qml"), properties)
-            else
+            else {
+                app.rememberFocus()
                 stack.push(Qt.resolvedUrl(screen + ".qml"), properties)
+            }
         }
         function onPopRequested() {
-            if (stack.depth > 1)
+            if (stack.depth > 1) {
                 stack.pop()
+                app.returnFocus(stack.depth)
+            }
         }
         function onPopToRootRequested() {
-            if (stack.depth > 1)
+            if (stack.depth > 1) {
                 stack.pop(null)
+                app.returnFocus(1)
+            }
         }
     }
 

@@ -12,6 +12,9 @@ QtObject {
     readonly property color accent: "#E11937"
     readonly property color accentDark: "#8C0A1E"
     readonly property color accentLight: "#F0284A"
+    // The accent for small text on the dark surfaces: the accent itself reads at under
+    // 4.5:1 there, this lighter tone at over 5:1 (on background, surface and raised).
+    readonly property color accentText: "#FF4D63"
     readonly property color success: "#3DDC97"
     readonly property color warning: "#FFB547"
     readonly property color error: "#FF6B6B"
@@ -30,6 +33,7 @@ QtObject {
         case "accent": return accent
         case "accentDark": return accentDark
         case "accentLight": return accentLight
+        case "accentText": return accentText
         case "error": return error
         case "info": return info
         case "muted": return muted
@@ -37,6 +41,12 @@ QtObject {
         case "surface": return surface
         }
         return white
+    }
+
+    // The colour for small text of a colour: the accent's lighter tone for the accent,
+    // the colour itself otherwise.
+    function smallText(c: color): color {
+        return Qt.colorEqual(c, accent) ? accentText : c
     }
 
     // Font families
@@ -85,6 +95,10 @@ QtObject {
     readonly property real sheetRadius: 28
     readonly property real checkRadius: 6
     readonly property real appBarHeight: 56
+    // Tool tips: raised surface, a border, body 12 semibold, after 600 ms.
+    readonly property real toolTipRadius: 8
+    readonly property real toolTipPadding: 8
+    readonly property int toolTipDelayMs: 600
 
     // Keyboard focus: a two-tone ring outside the focused element, a dark line on its
     // edge and a light one around it, so that it reads on red and on dark surfaces alike.

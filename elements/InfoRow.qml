@@ -95,6 +95,9 @@ Item {
         visible: row.copyable
         hoverEnabled: true
         onClicked: copyState.copy(row.copyValue)
+        ToolTip.visible: row.copyable && (tapArea.hovered || tapArea.visualFocus)
+        ToolTip.delay: Theme.toolTipDelayMs
+        ToolTip.text: "Copy"
         Accessible.name: "Copy " + row.label
         Accessible.description: row.copied ? "Copied" : "Copy"
 
@@ -103,24 +106,6 @@ Item {
         }
         FocusRing {
             radius: 8
-        }
-    }
-    ToolTip {
-        parent: tapArea
-        visible: row.copyable && (tapArea.hovered || tapArea.visualFocus)
-        delay: 600
-        text: "Copy"
-        contentItem: BodyText {
-            text: "Copy"
-            size: 12
-            weight: 600
-            wrapMode: Text.NoWrap
-        }
-        background: Rectangle {
-            radius: 8
-            color: Theme.raised
-            border.color: Theme.border
-            border.width: 1
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 namespace qelt {
 
@@ -22,10 +23,12 @@ bool isNavigationKey(int key, const QObject *receiver)
     switch (key) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
     case Qt::Key_Escape:
         return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // In a multi-line field they start a new line.
+        return !(receiver && receiver->inherits("QQuickTextEdit"));
     case Qt::Key_Space:
     case Qt::Key_Up:
     case Qt::Key_Down:
@@ -98,7 +101,11 @@ bool A11y::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::KeyPress: {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (isNavigationKey(key->key(), watched))
+        // A key reaches the window before its focus item: it is for the focus item.
+        const QObject *receiver = watched;
+        if (const auto *window = qobject_cast<QQuickWindow *>(watched))
+            receiver = window->activeFocusItem();
+        if (isNavigationKey(key->key(), receiver))
             setKeyboard(true);
         // Tab leaves a multi-line field instead of typing a tab, so that the keyboard is
         // never caught in one.

@@ -14,6 +14,10 @@ namespace qelt {
 // platform's own text; the wallet shows it as "Could not read secure storage: {message}".
 class SecureStoreError : public StateError { using StateError::StateError; };
 
+// No keychain service could be reached at all (none runs, or no session to find it in),
+// as opposed to one that answered with a refusal. The message says what to start.
+class SecureStoreUnreachable : public SecureStoreError { using SecureStoreError::SecureStoreError; };
+
 // The per-user protected key-value store (the OS keychain). All values are text.
 //
 // Every operation is asynchronous and may fail with SecureStoreError. Reading a key

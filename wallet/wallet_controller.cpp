@@ -300,6 +300,11 @@ QCoro::Task<> WalletController::init()
     } catch (const TimeoutError &) {
         unanswered = true;
         failure = std::current_exception();
+    } catch (const SecureStoreUnreachable &) {
+        // No keychain runs: creating a wallet could not be stored, and one may be waiting
+        // in the keychain once it runs.
+        unanswered = true;
+        failure = std::current_exception();
     } catch (...) {
         failure = std::current_exception();
     }
@@ -308,8 +313,9 @@ QCoro::Task<> WalletController::init()
     if (failure)
         m_error = QStringLiteral("Could not read secure storage: ") + qelt::errorText(failure);
     if (unanswered && !m_key) {
-        // A keychain that never answered may still hold a wallet: offering to create one
-        // could replace it, so start-up stays on the splash with the failure.
+        // A keychain that never answered or cannot be reached may still hold a wallet:
+        // offering to create one could replace it, so start-up stays on the splash with
+        // the failure.
         notify();
         co_return;
     }

@@ -205,7 +205,8 @@ public:
     // Reads the endpoint and the phrase and unlocks. Never fails; failures end in `error`.
     // Each read of the store has storeReadLimit() to answer; a store that stays silent
     // leaves the status `loading` with the "Could not read secure storage" error, so that
-    // no new wallet is offered over one the store may still hold.
+    // no new wallet is offered over one the store may still hold; so does a store that
+    // cannot be reached at all (SecureStoreUnreachable).
     QCoro::Task<> init();
     // Stores a new or imported wallet and makes it current.
     // FormatError "That recovery phrase is not valid. Check the words and their order."

@@ -19,7 +19,9 @@ extern "C" {
 #include <cmath>
 #include <exception>
 #include <optional>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace qelt {
 
@@ -93,6 +95,31 @@ auto step(fz_context *ctx, const QString &text, F &&f) -> decltype(f())
     }
 }
 
+// A page tree that loops back on itself or nests deeper than any real document sends
+// the engine's page walks round for ever: such a PDF is refused before any page is
+// touched. A node met twice (a loop, or a node shared by two parents) counts as broken.
+void requireSoundPageTree(fz_context *ctx, pdf_document *doc)
+{
+    constexpr int kMaxDepth = 64;
+    pdf_obj *pages = mu(ctx, [&] {
+        return pdf_dict_get(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root)), PDF_NAME(Pages));
+    });
+    std::vector<std::pair<pdf_obj *, int>> todo{{pages, 0}};
+    std::unordered_set<int> seen;
+    while (!todo.empty()) {
+        pdf_obj *node = todo.back().first;
+        const int depth = todo.back().second;
+        todo.pop_back();
+        const int number = mu(ctx, [&] { return pdf_to_num(ctx, node); });
+        if (depth > kMaxDepth || (number > 0 && !seen.insert(number).second))
+            throw FormatError(QStringLiteral("The PDF's page tree is broken: it loops or nests too deeply"));
+        pdf_obj *kids = mu(ctx, [&] { return pdf_dict_get(ctx, node, PDF_NAME(Kids)); });
+        const int count = mu(ctx, [&] { return pdf_array_len(ctx, kids); });
+        for (int i = 0; i < count; ++i)
+            todo.emplace_back(mu(ctx, [&] { return pdf_array_get(ctx, kids, i); }), depth + 1);
+    }
+}
+
 // An open document with the buffer it reads from; closed and freed when dropped.
 class Document {
 public:
@@ -127,6 +154,7 @@ public:
             if (mu(ctx, [&] { return pdf_needs_password(ctx, doc); })
                 && !mu(ctx, [&] { return pdf_authenticate_password(ctx, doc, ""); }))
                 throw EngineFailure{kPdfPasswordError};
+            requireSoundPageTree(ctx, doc);
         } catch (const EngineFailure &failure) {
             throw FormatError(QStringLiteral("The PDF engine could not open the PDF (error %1)").arg(failure.code));
         }
@@ -199,17 +227,21 @@ QByteArray saveFull(fz_context *ctx, pdf_document *doc)
 }
 
 // The original bytes unchanged, followed by the changed and added objects. The engine
-// appends an update only to a file that holds the original, so the save goes through
-// a private temporary file.
+// appends an update only to a file that holds the original, so the save goes through a
+// file in a private temporary folder (0700, the user's alone) that goes with this scope,
+// also on failure.
 QByteArray saveIncremental(fz_context *ctx, pdf_document *doc, const QByteArray &original)
 {
     QTemporaryDir dir;
-    if (!dir.isValid())
+    constexpr auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (!dir.isValid() || (QFile::permissions(dir.path()) & others))
         throw StateError(kSaveFailed);
     const QString path = dir.filePath(QStringLiteral("stamped.pdf"));
     {
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(original) != original.size())
+        if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+            || file.write(original) != original.size())
             throw StateError(kSaveFailed);
     }
     const QByteArray nativePath = QFile::encodeName(path);

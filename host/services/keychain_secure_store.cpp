@@ -2,6 +2,8 @@
 
 #include <qt6keychain/keychain.h>
 
+#include <QRegularExpression>
+
 #include <QCoro/QCoroSignal>
 
 #include <memory>
@@ -25,6 +27,21 @@ std::unique_ptr<JobType, JobDeleter> makeJob(const QString &service, const QStri
     return job;
 }
 
+// Whether the keychain's failure says that no keychain service could be reached: no
+// backend, or a Secret Service that is not on the session bus or no bus at all.
+bool unreachable(QKeychain::Error error, const QString &text)
+{
+    if (error == QKeychain::NoBackendAvailable)
+        return true;
+    if (error != QKeychain::OtherError)
+        return false;
+    static const QRegularExpression noService(
+        QStringLiteral("could not connect|d-bus|dbus|not provided by any \\.service|serviceunknown|"
+                       "name has no owner"),
+        QRegularExpression::CaseInsensitiveOption);
+    return noService.match(text).hasMatch();
+}
+
 // Runs the job and waits for its end. Failures other than `tolerated` become
 // SecureStoreError with the keychain's own text.
 QCoro::Task<QKeychain::Error> run(QKeychain::Job *job, QKeychain::Error tolerated)
@@ -37,6 +54,10 @@ QCoro::Task<QKeychain::Error> run(QKeychain::Job *job, QKeychain::Error tolerate
         QString text = job->errorString();
         if (text.isEmpty())
             text = QStringLiteral("the keychain refused the request (code %1)").arg(int(error));
+        if (unreachable(error, text)) {
+            throw SecureStoreUnreachable(
+                KeychainSecureStore::unreachableText(text));
+        }
         throw SecureStoreError(text);
     }
     co_return error;
@@ -47,6 +68,15 @@ QCoro::Task<QKeychain::Error> run(QKeychain::Job *job, QKeychain::Error tolerate
 KeychainSecureStore::KeychainSecureStore(const QString &profile)
     : m_service(serviceName(profile))
 {
+}
+
+QString KeychainSecureStore::unreachableText(const QString &keychainText)
+{
+    QString text = keychainText.trimmed();
+    while (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text + QStringLiteral(". No keychain answers: start a Secret Service such as gnome-keyring or "
+                                 "KWallet, then open Qelt Wallet again.");
 }
 
 QString KeychainSecureStore::serviceName(const QString &profile)

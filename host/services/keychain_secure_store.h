@@ -8,7 +8,8 @@ namespace qelt {
 
 // The OS keychain through QtKeychain: the Secret Service on Linux, the Credential
 // Manager on Windows, the Keychain on macOS. There is no plaintext fallback: when no
-// keychain can be reached every operation fails with SecureStoreError.
+// keychain can be reached every operation fails with SecureStoreUnreachable, which says
+// what to start; a keychain that refuses fails with SecureStoreError.
 class KeychainSecureStore : public SecureStore {
 public:
     // Values live under the service "Qelt Wallet"; a non-empty profile gives the
@@ -16,6 +17,8 @@ public:
     explicit KeychainSecureStore(const QString &profile = QString());
 
     static QString serviceName(const QString &profile);
+    // The message of SecureStoreUnreachable: the keychain's own text and what to start.
+    static QString unreachableText(const QString &keychainText);
     const QString &service() const { return m_service; }
 
     QCoro::Task<std::optional<QString>> read(QString key) override;

@@ -4,13 +4,15 @@
 #include "core/bech32.h"
 #include "elements/toasts.h"
 #include "elements/wallet_scope.h"
-#include "platform/clipboard.h"
 #include "wallet/asset_service.h"
 #include "wallet/wallet_controller.h"
 
 namespace qelt {
 
-AssetFormModel::AssetFormModel(QObject *parent) : QObject(parent) {}
+AssetFormModel::AssetFormModel(QObject *parent) : QObject(parent), m_entry(AmountEntry::Rules(), this)
+{
+    connect(&m_entry, &AmountEntry::changed, this, &AssetFormModel::changed);
+}
 
 AssetFormModel::~AssetFormModel() = default;
 
@@ -18,8 +20,7 @@ void AssetFormModel::attach(AssetService *service, Toasts *toasts, Clipboard *cl
 {
     m_service = service;
     m_toasts = toasts;
-    m_clipboard = clipboard;
-    Q_EMIT changed();
+    m_entry.attach(nullptr, clipboard);
 }
 
 void AssetFormModel::componentComplete()
@@ -72,9 +73,8 @@ QString AssetFormModel::qelt(const BigInt &amount)
 
 void AssetFormModel::pasteRecipient()
 {
-    const std::optional<QString> content = m_clipboard ? m_clipboard->text() : std::nullopt;
-    if (content && !content->trimmed().isEmpty() && !busy())
-        setRecipient(content->trimmed());
+    if (!busy())
+        m_entry.pasteRecipient();
 }
 
 // ---- fees -----------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "core/assets.h"
 #include "core/bigint.h"
 #include "core/tx.h"
+#include "elements/amount_entry.h"
 #include "wallet/screen_stage.h"
 
 #include <QList>
@@ -109,8 +110,8 @@ public:
     std::optional<SendStage> stage() const { return m_stage.value(); }
     QString stageText() const { return m_stage.text(); }
 
-    const QString &recipient() const { return m_recipient; }
-    void setRecipient(const QString &text) { assign(m_recipient, text); }
+    const QString &recipient() const { return m_entry.recipient(); }
+    void setRecipient(const QString &text) { m_entry.setRecipient(text); }
     // Puts the clipboard's text, trimmed, into the address field when it holds text.
     Q_INVOKABLE void pasteRecipient();
 
@@ -135,6 +136,9 @@ Q_SIGNALS:
     void succeeded();
 
 protected:
+    // The address and amount entry of the forms that have them.
+    AmountEntry &entry() { return m_entry; }
+    const AmountEntry &entry() const { return m_entry; }
     // Sets `field` and notifies when it changed.
     template <typename T>
     void assign(T &field, const T &value)
@@ -151,10 +155,9 @@ private:
     AssetFormSetup m_setup;
     QPointer<AssetService> m_service;
     QPointer<Toasts> m_toasts;
-    Clipboard *m_clipboard = nullptr;
     ScreenStage m_stage;
     bool m_reviewed = false;
-    QString m_recipient;
+    AmountEntry m_entry;
 };
 
 } // namespace qelt

@@ -17,7 +17,7 @@ QString amountRule(const QString &trimmed, int decimals)
 {
     const std::optional<BigInt> units = parseUnits(trimmed, decimals);
     if (!units)
-        return amountParseError(decimals);
+        return AmountEntry::parseErrorOf(decimals);
     if (*units >= AssetRules::maxAmount)
         return QStringLiteral("Too large");
     return QString();
@@ -32,12 +32,6 @@ BigInt pow10(int n)
 }
 
 } // namespace
-
-QString amountParseError(int decimals)
-{
-    return decimals > 0 ? QStringLiteral("A number with up to %1 decimals").arg(decimals)
-                        : QStringLiteral("Whole numbers only");
-}
 
 // ---- create a token -------------------------------------------------------------------
 
@@ -200,19 +194,15 @@ QString CreateTokenModel::successText() const
 
 std::optional<BigInt> MintTokensModel::units() const
 {
-    return parseUnits(m_amount, token().decimals);
+    return parseUnits(amount().trimmed(), token().decimals);
 }
 
 QString MintTokensModel::amountError() const
 {
-    if (m_amount.trimmed().isEmpty())
-        return QString();
     const TokenInfo t = token();
+    if (const QString error = entry().numberError(amount(), t.decimals); !error.isEmpty() || amount().trimmed().isEmpty())
+        return error;
     const std::optional<BigInt> v = units();
-    if (!v)
-        return amountParseError(t.decimals);
-    if (*v <= 0)
-        return QStringLiteral("Enter more than 0");
     if (const std::optional<BigInt> remaining = t.remaining(); remaining && *v > *remaining) {
         return QStringLiteral("Only %1 %2 left under the cap")
             .arg(t.format(*remaining > 0 ? *remaining : BigInt(0)), t.symbol);

@@ -4,9 +4,6 @@
 
 namespace qelt {
 
-// The amount rule's text for a number that does not parse with `decimals` places.
-QString amountParseError(int decimals);
-
 // Creates a token: name, symbol, short ID (following the name until edited), decimals,
 // starting supply, an optional cap, description and logo link.
 class CreateTokenModel : public qelt::AssetFormModel {
@@ -108,9 +105,9 @@ class MintTokensModel : public qelt::AssetFormModel {
 public:
     using AssetFormModel::AssetFormModel;
 
-    const QString &amount() const { return m_amount; }
+    const QString &amount() const { return entry().amount(); }
     bool toOther() const { return m_toOther; }
-    void setAmount(const QString &text) { assign(m_amount, text); }
+    void setAmount(const QString &text) { entry().setAmount(text); }
     void setToOther(bool on) { assign(m_toOther, on); }
 
     TokenInfo token() const { return setup().token.value_or(TokenInfo()); }
@@ -131,7 +128,6 @@ public:
     QString successText() const override;
 
 private:
-    QString m_amount;
     bool m_toOther = false;
 };
 

@@ -74,8 +74,9 @@ ScreenPage {
                 Item {
                     width: parent.width - 40
                     height: grid.implicitHeight
-                    // Until revealed, a button for the keyboard and for readers.
-                    activeFocusOnTab: !model.revealed
+                    // Until revealed, a button for the keyboard and for readers; it keeps
+                    // its place in the Tab order until the focus moves on.
+                    activeFocusOnTab: !model.revealed || activeFocus
                     Accessible.role: model.revealed ? Accessible.Grouping : Accessible.Button
                     Accessible.name: model.revealed ? "Recovery phrase" : "Tap to reveal"
                     Accessible.onPressAction: model.reveal()

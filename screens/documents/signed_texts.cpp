@@ -2,7 +2,6 @@
 
 #include "core/amounts.h"
 #include "core/pdf/stamp_pdf.h"
-#include "screens/assets/asset_form_model.h"
 
 #include <QVariantMap>
 
@@ -76,6 +75,11 @@ QString paperName(const QString &code)
 
 namespace {
 
+QString qeltText(const BigInt &amount)
+{
+    return formatAmount(amount) + QStringLiteral(" Qelt");
+}
+
 QVariantMap row(const QString &label, const QString &value, const QString &copy = QString(), bool mono = false)
 {
     return {{QStringLiteral("label"), label},
@@ -137,9 +141,9 @@ QVariantList signFacts(const AttestParams &params)
     };
     QVariantList facts;
     if (params.attestFee > 0)
-        facts.append(fact(QStringLiteral("Signing fee per page"), AssetFormModel::qelt(params.attestFee)));
-    facts.append(fact(QStringLiteral("Network fee"), AssetFormModel::qelt(feePerMsg)));
-    facts.append(fact(QStringLiteral("Total per page"), AssetFormModel::qelt(params.attestFee + feePerMsg)));
+        facts.append(fact(QStringLiteral("Signing fee per page"), qeltText(params.attestFee)));
+    facts.append(fact(QStringLiteral("Network fee"), qeltText(feePerMsg)));
+    facts.append(fact(QStringLiteral("Total per page"), qeltText(params.attestFee + feePerMsg)));
     return facts;
 }
 

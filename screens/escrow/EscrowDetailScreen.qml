@@ -154,7 +154,7 @@ ScreenPage {
                         width: parent.width
                         text: "You need 0.25 Qelt for the network fee."
                         size: 13
-                        color: Theme.accent
+                        color: Theme.accentText
                     }
                     StageButton {
                         objectName: "approveReleaseButton"

@@ -1,15 +1,11 @@
 #include "screens/escrow/new_escrow_model.h"
 
-#include "screens/send/asset_picker_rows.h"
-
 #include "core/amounts.h"
-#include "core/bech32.h"
 #include "core/escrow/escrow.h"
 #include "core/format.h"
 #include "core/identity.h"
 #include "elements/toasts.h"
 #include "elements/wallet_scope.h"
-#include "platform/clipboard.h"
 #include "screens/escrow/escrow_texts.h"
 #include "wallet/escrow_service.h"
 #include "wallet/wallet_controller.h"
@@ -18,8 +14,14 @@ namespace qelt {
 
 namespace {
 
-const QString kNative = QStringLiteral("qelm");
-const QString kQelt = QStringLiteral("Qelt");
+AmountEntry::Rules escrowRules()
+{
+    AmountEntry::Rules rules;
+    rules.wholeNumbers.clear();
+    rules.ownAddress = QStringLiteral("That is this wallet. The receiver must be someone else.");
+    rules.pickable = [](const TokenInfo &t) { return escrowableDenom(t.denom); };
+    return rules;
+}
 
 QVariantMap row(const QString &label, const QString &value)
 {
@@ -28,12 +30,9 @@ QVariantMap row(const QString &label, const QString &value)
 
 } // namespace
 
-NewEscrowModel::NewEscrowModel(QObject *parent) : QObject(parent)
+NewEscrowModel::NewEscrowModel(QObject *parent) : EntryFormModel(escrowRules(), parent)
 {
-    // Every change of the form or the controller ends in `changed`; the picker's rows
-    // follow only what they show.
-    connect(this, &NewEscrowModel::changed, this, &NewEscrowModel::updatePicker);
-    updatePicker();
+    connect(&entry(), &AmountEntry::recipientReplaced, this, &NewEscrowModel::receiverReplaced);
 }
 
 NewEscrowModel::~NewEscrowModel() = default;
@@ -41,38 +40,18 @@ NewEscrowModel::~NewEscrowModel() = default;
 void NewEscrowModel::attach(WalletController &controller, EscrowService *service, Toasts *toasts,
                             Clipboard *clipboard)
 {
-    if (m_controller)
-        disconnect(m_controller, nullptr, this, nullptr);
-    m_controller = &controller;
     m_service = service;
-    m_toasts = toasts;
-    m_clipboard = clipboard;
-    connect(&controller, &WalletController::changed, this, &NewEscrowModel::changed);
-    Q_EMIT changed();
+    attachEntry(controller, toasts, clipboard);
 }
 
-void NewEscrowModel::componentComplete()
+void NewEscrowModel::attachScope(WalletScope &scope)
 {
-    if (m_controller)
-        return;
-    WalletScope &scope = WalletScope::read(this);
     attach(scope.controller, scope.escrow, &scope.toasts, scope.services.clipboard);
 }
 
 void NewEscrowModel::setReceiver(const QString &text)
 {
-    if (text == m_receiver)
-        return;
-    m_receiver = text;
-    Q_EMIT changed();
-}
-
-void NewEscrowModel::setAmount(const QString &text)
-{
-    if (text == m_amount)
-        return;
-    m_amount = text;
-    Q_EMIT changed();
+    entry().setRecipient(text);
 }
 
 void NewEscrowModel::setDescription(const QString &text)
@@ -85,101 +64,23 @@ void NewEscrowModel::setDescription(const QString &text)
 
 void NewEscrowModel::pasteReceiver()
 {
-    const std::optional<QString> content = m_clipboard ? m_clipboard->text() : std::nullopt;
-    if (!content || content->trimmed().isEmpty() || busy())
-        return;
-    setReceiver(content->trimmed());
-    Q_EMIT receiverReplaced();
-}
-
-std::optional<TokenInfo> NewEscrowModel::token() const
-{
-    if (m_denom == kNative)
-        return std::nullopt;
-    if (m_controller) {
-        for (const TokenInfo &held : m_controller->tokens()) {
-            if (held.denom == m_denom)
-                return held;
-        }
-        if (const std::optional<TokenInfo> known = m_controller->tokenFor(m_denom))
-            return known->withBalance(0);
-    }
-    return TokenInfo::unknown(m_denom);
-}
-
-int NewEscrowModel::decimals() const
-{
-    const std::optional<TokenInfo> t = token();
-    return t ? t->decimals : ChainConfig::nativeDecimals;
-}
-
-std::optional<BigInt> NewEscrowModel::value() const
-{
-    return parseUnits(m_amount.trimmed(), decimals());
+    if (!busy())
+        entry().pasteRecipient();
 }
 
 QString NewEscrowModel::symbol() const
 {
-    return escrowSymbolOf(m_controller, m_denom);
-}
-
-QString NewEscrowModel::nativeBalanceText() const
-{
-    const std::optional<BigInt> balance = m_controller ? m_controller->balance() : std::optional<BigInt>();
-    return balance ? formatAmount(*balance) : QStringLiteral("…");
-}
-
-QString NewEscrowModel::assetTitle() const
-{
-    const std::optional<TokenInfo> t = token();
-    return t ? t->name : kQelt;
+    return escrowSymbolOf(controller(), denom());
 }
 
 QString NewEscrowModel::assetSubtitle() const
 {
-    const std::optional<TokenInfo> t = token();
-    if (t)
-        return QStringLiteral("You have %1 %2").arg(t->format(t->balance), t->symbol);
-    return QStringLiteral("You have %1 Qelt").arg(nativeBalanceText());
+    return QStringLiteral("You have ") + entry().balanceText();
 }
 
 QString NewEscrowModel::receiverError() const
 {
-    const QString to = m_receiver.trimmed();
-    if (to.isEmpty())
-        return QString();
-    if (!isValidAddress(to))
-        return QStringLiteral("Not a valid address (cosmos1…)");
-    if (m_controller && to == m_controller->address())
-        return QStringLiteral("That is this wallet. The receiver must be someone else.");
-    return QString();
-}
-
-QString NewEscrowModel::amountError() const
-{
-    if (m_amount.trimmed().isEmpty())
-        return QString();
-    const std::optional<BigInt> v = value();
-    if (!v)
-        return QStringLiteral("A number with up to %1 decimals").arg(decimals());
-    if (*v <= 0)
-        return QStringLiteral("Enter more than 0");
-    const std::optional<BigInt> balance = m_controller ? m_controller->balance() : std::optional<BigInt>();
-    if (const std::optional<TokenInfo> t = token()) {
-        if (*v > t->balance)
-            return QStringLiteral("You have %1 %2").arg(t->format(t->balance), t->symbol);
-        if (balance && *balance < feePerMsg)
-            return QStringLiteral("You need 0.25 Qelt for the network fee");
-        return QString();
-    }
-    if (balance && *v + feePerMsg > *balance)
-        return QStringLiteral("Not enough Qelt to cover this and the 0.25 fee");
-    const auto &identity = m_controller ? m_controller->identity() : std::optional<IdentityInfo>();
-    if (identity && identity->transferLimit && *identity->transferLimit < *v) {
-        return QStringLiteral("Above your limit of %1 Qelt per transaction (%2)")
-            .arg(formatAmount(*identity->transferLimit), identityLevelLabel(identity->level));
-    }
-    return QString();
+    return entry().recipientError();
 }
 
 QString NewEscrowModel::descriptionError() const
@@ -189,44 +90,15 @@ QString NewEscrowModel::descriptionError() const
 
 QString NewEscrowModel::limitLine() const
 {
-    if (m_denom != kNative || !m_controller || !amountError().isEmpty())
+    const std::optional<BigInt> limit = entry().transferLimit();
+    if (entry().isToken() || !limit || !amountError().isEmpty())
         return QString();
-    const std::optional<IdentityInfo> &identity = m_controller->identity();
-    if (!identity || !identity->transferLimit)
-        return QString();
-    return QStringLiteral("Your Digital ID lets you put up to %1 Qelt in one escrow.")
-        .arg(formatAmount(*identity->transferLimit));
+    return QStringLiteral("Your Digital ID lets you put up to %1 Qelt in one escrow.").arg(formatAmount(*limit));
 }
 
 bool NewEscrowModel::canReview() const
 {
-    const QString to = m_receiver.trimmed();
-    return !to.isEmpty() && receiverError().isEmpty() && value().value_or(BigInt(0)) > 0
-        && amountError().isEmpty() && descriptionError().isEmpty() && !busy();
-}
-
-void NewEscrowModel::updatePicker()
-{
-    m_picker.update(nativeBalanceText(), m_controller ? m_controller->tokens() : QList<TokenInfo>(), m_denom,
-                    [this] { return assetRows(); });
-}
-
-QVariantList NewEscrowModel::assetRows() const
-{
-    return assetPickerRows(nativeBalanceText(), m_controller ? m_controller->tokens() : QList<TokenInfo>(),
-                           m_denom, false, [](const TokenInfo &t) { return escrowableDenom(t.denom); });
-}
-
-void NewEscrowModel::pickAsset(const QString &denom)
-{
-    if (denom.isEmpty() || denom == m_denom || busy())
-        return;
-    m_denom = denom;
-    if (!m_amount.isEmpty()) {
-        m_amount.clear();
-        Q_EMIT amountReplaced();
-    }
-    Q_EMIT changed();
+    return EntryFormModel::canReview() && descriptionError().isEmpty();
 }
 
 QVariant NewEscrowModel::review()
@@ -236,15 +108,15 @@ QVariant NewEscrowModel::review()
         return QVariant::fromValue(nullptr);
     Reviewed r;
     r.value = *value();
-    r.denom = m_denom;
-    r.receiver = m_receiver.trimmed();
+    r.denom = denom();
+    r.receiver = receiver().trimmed();
     r.description = m_description.trimmed();
-    r.amountText = escrowAmountText(m_controller, m_denom, r.value);
+    r.amountText = escrowAmountText(controller(), r.denom, r.value);
     QVariantList rows{row(QStringLiteral("Receiver"), shortAddress(r.receiver, 12, 6))};
     if (!r.description.isEmpty())
         rows.append(row(QStringLiteral("Description"), r.description));
     rows.append(row(QStringLiteral("Leaves your wallet now"),
-                    m_denom == kNative ? formatAmount(r.value + feePerMsg) + QStringLiteral(" Qelt with the fee")
+                    !entry().isToken() ? formatAmount(r.value + feePerMsg) + QStringLiteral(" Qelt with the fee")
                                        : r.amountText));
     m_reviewed = r;
     return QVariantMap{
@@ -266,18 +138,12 @@ void NewEscrowModel::confirm()
     createTask(*std::exchange(m_reviewed, std::nullopt));
 }
 
-void NewEscrowModel::setStage(std::optional<SendStage> stage)
-{
-    if (m_stage.moveTo(stage))
-        Q_EMIT changed();
-}
-
 
 QCoro::Task<> NewEscrowModel::createTask(Reviewed reviewed)
 {
     const QPointer<NewEscrowModel> self(this);
     const QPointer<EscrowService> service = m_service;
-    const QString endpoint = m_controller ? m_controller->endpoint() : QString();
+    const QString endpoint = controller() ? controller()->endpoint() : QString();
     setStage(SendStage::signing);
     QString failure;
     try {
@@ -291,9 +157,7 @@ QCoro::Task<> NewEscrowModel::createTask(Reviewed reviewed)
     if (!self)
         co_return;
     if (!failure.isEmpty()) {
-        setStage(std::nullopt);
-        if (m_toasts)
-            m_toasts->showError(failure);
+        failed(failure);
         co_return;
     }
     // The stage stays until the form has closed.

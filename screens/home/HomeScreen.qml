@@ -127,7 +127,11 @@ Rectangle {
             color: Theme.background
         }
 
+        // Opened from the keyboard or not, the first entry takes the focus.
+        onOpened: drawerMenu.focusFirst()
+
         SideMenu {
+            id: drawerMenu
             objectName: "drawerMenu"
             anchors.fill: parent
             inDrawer: true

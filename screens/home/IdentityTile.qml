@@ -100,7 +100,7 @@ AbstractButton {
                 text: "Register"
                 size: 13
                 weight: 800
-                color: Theme.accent
+                color: Theme.accentText
                 wrapMode: Text.NoWrap
             }
             Icon {

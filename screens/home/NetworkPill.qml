@@ -49,7 +49,7 @@ Rectangle {
             objectName: "networkPillLabel"
             anchors.verticalCenter: parent.verticalCenter
             text: pill.label
-            color: pill.stateColor
+            color: Theme.smallText(pill.stateColor)
             font: Theme.body(11, 700)
         }
     }

@@ -12,6 +12,13 @@ Flickable {
     // HomeScreenModel.identityEntry as a JS object.
     readonly property var identity: menu.model.identityEntry
 
+    // Gives the keyboard focus to the first entry, as the drawer does when it opens.
+    function focusFirst() {
+        const first = entries.itemAt(0) as Item
+        if (first)
+            first.forceActiveFocus(Qt.TabFocusReason)
+    }
+
     function open(screen: string) {
         if (menu.inDrawer)
             menu.closeRequested()
@@ -49,6 +56,7 @@ Flickable {
         }
 
         Repeater {
+            id: entries
             model: menu.model.menuEntries
             delegate: NavTile {
                 id: entryTile

@@ -3,7 +3,7 @@
 #include "core/assets.h"
 #include "core/history.h"
 #include "core/identity.h"
-#include "screens/assets/record_list_model.h"
+#include "elements/record_list_model.h"
 
 #include <QList>
 #include <QObject>

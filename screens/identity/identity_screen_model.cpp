@@ -269,7 +269,9 @@ void IdentityScreenModel::copyCode()
     const QString code = verificationCode();
     if (code.isEmpty() || !m_services.toasts)
         return;
-    m_services.toasts->copyToClipboard(
+    // The code carries the person's details: a secret for clipboard managers and history,
+    // and gone from the clipboard after a minute, as the phrase is.
+    m_services.toasts->copySecretToClipboard(
         code, QStringLiteral("Verification code copied. Share it only with a norvale verifier."));
 }
 

@@ -250,7 +250,7 @@ ScreenPage {
                                 anchors.centerIn: parent
                                 text: "MAX"
                                 font: Theme.body(12, 800)
-                                color: Theme.accent
+                                color: Theme.accentText
                             }
                         }
                     }

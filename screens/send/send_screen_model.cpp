@@ -1,121 +1,76 @@
 #include "screens/send/send_screen_model.h"
 
-#include "screens/send/asset_picker_rows.h"
-
 #include "core/amounts.h"
-#include "core/bech32.h"
 #include "core/format.h"
 #include "core/identity.h"
 #include "elements/toasts.h"
 #include "elements/wallet_scope.h"
-#include "platform/clipboard.h"
 #include "wallet/wallet_controller.h"
-
-#include <QRegularExpression>
 
 namespace qelt {
 
 namespace {
 
-const QString kNative = ChainConfig::native();
-const QString kQelt = ChainConfig::coinName();
+AmountEntry::Rules sendRules()
+{
+    AmountEntry::Rules rules;
+    rules.parseError = QStringLiteral("Use a number with up to %1 decimals");
+    rules.invalidAddress = QStringLiteral("Not a valid Qelt address (cosmos1…)");
+    rules.pickerNamesIssuer = true;
+    return rules;
+}
 
 } // namespace
 
-SendScreenModel::SendScreenModel(QObject *parent) : QObject(parent)
+SendScreenModel::SendScreenModel(QObject *parent) : EntryFormModel(sendRules(), parent)
 {
-    // Every change of the form or the controller ends in `changed`; the picker's rows
-    // follow only what they show.
-    connect(this, &SendScreenModel::changed, this, &SendScreenModel::updatePicker);
-    updatePicker();
+    connect(&entry(), &AmountEntry::recipientReplaced, this, &SendScreenModel::recipientReplaced);
 }
 
 SendScreenModel::~SendScreenModel() = default;
 
 void SendScreenModel::attach(WalletController &controller, Toasts *toasts, Clipboard *clipboard)
 {
-    if (m_controller)
-        disconnect(m_controller, nullptr, this, nullptr);
-    m_controller = &controller;
-    m_toasts = toasts;
-    m_clipboard = clipboard;
-    connect(&controller, &WalletController::changed, this, &SendScreenModel::changed);
-    Q_EMIT changed();
+    attachEntry(controller, toasts, clipboard);
 }
 
-void SendScreenModel::componentComplete()
+void SendScreenModel::attachScope(WalletScope &scope)
 {
-    if (m_controller)
-        return;
-    WalletScope &scope = WalletScope::read(this);
     attach(scope.controller, &scope.toasts, scope.services.clipboard);
 }
 
 int SendScreenModel::maxAmountLength()
 {
-    return kMaxAmountLength;
+    return AmountEntry::maxAmountLength();
 }
 
 QString SendScreenModel::filterAmount(const QString &text, int decimals)
 {
-    const QString pattern = decimals > 0
-        ? QStringLiteral("^\\d*\\.?\\d{0,%1}").arg(decimals)
-        : QStringLiteral("^\\d*");
-    const QRegularExpression re(pattern);
-    // \d of a QRegularExpression also takes digits of other scripts; parseUnits refuses
-    // them, so they are kept out of the field as well.
-    QString ascii;
-    for (const QChar c : QStringView(text).first(std::min<qsizetype>(text.size(), kMaxAmountLength))) {
-        if (c.isDigit() && (c < QLatin1Char('0') || c > QLatin1Char('9')))
-            break;
-        ascii.append(c);
-    }
-    return re.match(ascii).captured(0);
+    return AmountEntry::filterAmount(text, decimals);
 }
 
 // ---- fields ---------------------------------------------------------------------------
 
 void SendScreenModel::setDenom(const QString &denom)
 {
-    if (denom == m_denom)
-        return;
-    m_denom = denom;
-    Q_EMIT changed();
+    entry().setDenom(denom);
 }
 
 void SendScreenModel::setRecipient(const QString &text)
 {
-    if (text == m_recipient)
-        return;
-    m_recipient = text;
-    Q_EMIT changed();
-}
-
-void SendScreenModel::setAmount(const QString &text)
-{
-    if (text == m_amount)
-        return;
-    m_amount = text;
-    Q_EMIT changed();
+    entry().setRecipient(text);
 }
 
 void SendScreenModel::editAmount(const QString &text)
 {
-    if (busy())
-        return;
-    const QString accepted = filterAmount(text, decimals());
-    setAmount(accepted);
-    if (accepted != text)
-        Q_EMIT amountReplaced();
+    if (!busy())
+        entry().editAmount(text);
 }
 
 void SendScreenModel::pasteRecipient()
 {
-    const std::optional<QString> content = m_clipboard ? m_clipboard->text() : std::nullopt;
-    if (!content || content->trimmed().isEmpty() || busy())
-        return;
-    setRecipient(content->trimmed());
-    Q_EMIT recipientReplaced();
+    if (!busy())
+        entry().pasteRecipient();
 }
 
 void SendScreenModel::setMemo(const QString &text)
@@ -130,47 +85,12 @@ void SendScreenModel::setMemo(const QString &text)
 
 bool SendScreenModel::isToken() const
 {
-    return m_denom != kNative;
-}
-
-std::optional<TokenInfo> SendScreenModel::token() const
-{
-    if (!isToken())
-        return std::nullopt;
-    if (m_controller) {
-        for (const TokenInfo &held : m_controller->tokens()) {
-            if (held.denom == m_denom)
-                return held;
-        }
-        if (const std::optional<TokenInfo> known = m_controller->tokenFor(m_denom))
-            return known->withBalance(0);
-    }
-    // Unknown to the chain: nothing held, so nothing can be sent of it.
-    return TokenInfo::unknown(m_denom);
+    return entry().isToken();
 }
 
 QString SendScreenModel::symbol() const
 {
-    const std::optional<TokenInfo> t = token();
-    return t ? t->symbol : kQelt;
-}
-
-int SendScreenModel::decimals() const
-{
-    const std::optional<TokenInfo> t = token();
-    return t ? t->decimals : ChainConfig::nativeDecimals;
-}
-
-std::optional<BigInt> SendScreenModel::value() const
-{
-    return parseUnits(m_amount, decimals());
-}
-
-QString SendScreenModel::nativeBalanceText() const
-{
-    const std::optional<BigInt> balance =
-        m_controller ? m_controller->balance() : std::optional<BigInt>();
-    return balance ? formatAmount(*balance) : QStringLiteral("…");
+    return entry().symbol();
 }
 
 QString SendScreenModel::title() const
@@ -180,21 +100,13 @@ QString SendScreenModel::title() const
 
 bool SendScreenModel::assetSectionShown() const
 {
-    return isToken() || (m_controller && !m_controller->tokens().isEmpty());
-}
-
-QString SendScreenModel::assetTitle() const
-{
-    const std::optional<TokenInfo> t = token();
-    return t ? t->name : kQelt;
+    const WalletController *wallet = controller();
+    return isToken() || (wallet && !wallet->tokens().isEmpty());
 }
 
 QString SendScreenModel::assetSubtitle() const
 {
-    const std::optional<TokenInfo> t = token();
-    if (t)
-        return formatUnits(t->balance, t->decimals) + QLatin1Char(' ') + t->symbol;
-    return nativeBalanceText() + QStringLiteral(" Qelt");
+    return entry().balanceText();
 }
 
 QString SendScreenModel::availableText() const
@@ -206,49 +118,15 @@ QString SendScreenModel::availableText() const
 
 QString SendScreenModel::toError() const
 {
-    const QString to = m_recipient.trimmed();
-    if (to.isEmpty() || isValidAddress(to))
-        return QString();
-    return QStringLiteral("Not a valid Qelt address (cosmos1…)");
-}
-
-QString SendScreenModel::amountError() const
-{
-    if (m_amount.isEmpty())
-        return QString();
-    const int places = decimals();
-    const std::optional<BigInt> v = value();
-    if (!v) {
-        return places > 0 ? QStringLiteral("Use a number with up to %1 decimals").arg(places)
-                          : QStringLiteral("Whole numbers only");
-    }
-    if (*v <= 0)
-        return QStringLiteral("Enter more than 0");
-    const std::optional<BigInt> balance =
-        m_controller ? m_controller->balance() : std::optional<BigInt>();
-    if (const std::optional<TokenInfo> t = token()) {
-        // A token transfer is never held against the identity transfer limit.
-        if (*v > t->balance)
-            return QStringLiteral("You have %1 %2").arg(formatUnits(t->balance, t->decimals), t->symbol);
-        if (balance && *balance < feePerMsg)
-            return QStringLiteral("You need 0.25 Qelt for the network fee");
-        return QString();
-    }
-    if (balance && *v + feePerMsg > *balance)
-        return QStringLiteral("Not enough Qelt to cover this and the 0.25 fee");
-    const auto &identity = m_controller ? m_controller->identity() : std::optional<IdentityInfo>();
-    if (identity && identity->transferLimit && *v > *identity->transferLimit) {
-        return QStringLiteral("Above your limit of %1 Qelt per transaction (%2)")
-            .arg(formatAmount(*identity->transferLimit), identityLevelLabel(identity->level));
-    }
-    return QString();
+    return entry().recipientError();
 }
 
 bool SendScreenModel::offerRegister() const
 {
-    if (isToken() || !m_controller)
+    const WalletController *wallet = controller();
+    if (isToken() || !wallet)
         return false;
-    const std::optional<IdentityInfo> &identity = m_controller->identity();
+    const std::optional<IdentityInfo> &identity = wallet->identity();
     if (!identity || !identity->transferLimit)
         return false;
     const std::optional<BigInt> v = value();
@@ -258,27 +136,19 @@ bool SendScreenModel::offerRegister() const
 
 QString SendScreenModel::registerOfferText() const
 {
+    const WalletController *wallet = controller();
     const std::optional<IdentityParams> params =
-        m_controller ? m_controller->identityParams() : std::optional<IdentityParams>();
+        wallet ? wallet->identityParams() : std::optional<IdentityParams>();
     return QStringLiteral("Register to send up to %1 Qelt")
         .arg(formatAmount(params ? params->registeredLimit : BigInt(0)));
 }
 
 QString SendScreenModel::limitLine() const
 {
-    if (offerRegister() || isToken() || !m_controller)
+    const std::optional<BigInt> limit = entry().transferLimit();
+    if (offerRegister() || isToken() || !limit || !amountError().isEmpty())
         return QString();
-    const std::optional<IdentityInfo> &identity = m_controller->identity();
-    if (!identity || !identity->transferLimit || !amountError().isEmpty())
-        return QString();
-    return limitText(identity->transferLimit);
-}
-
-bool SendScreenModel::canReview() const
-{
-    const QString to = m_recipient.trimmed();
-    return !to.isEmpty() && toError().isEmpty() && value().value_or(BigInt(0)) > 0
-        && amountError().isEmpty() && !busy();
+    return limitText(limit);
 }
 
 // ---- summary --------------------------------------------------------------------------
@@ -309,53 +179,10 @@ QString SendScreenModel::infoText() const
 
 // ---- asset picker ---------------------------------------------------------------------
 
-void SendScreenModel::updatePicker()
-{
-    m_picker.update(nativeBalanceText(), m_controller ? m_controller->tokens() : QList<TokenInfo>(), m_denom,
-                    [this] { return assetRows(); });
-}
-
-QVariantList SendScreenModel::assetRows() const
-{
-    return assetPickerRows(nativeBalanceText(), m_controller ? m_controller->tokens() : QList<TokenInfo>(),
-                           m_denom, true);
-}
-
-void SendScreenModel::pickAsset(const QString &denom)
-{
-    if (denom.isEmpty() || denom == m_denom || busy())
-        return;
-    m_denom = denom;
-    if (!m_amount.isEmpty()) {
-        m_amount.clear();
-        Q_EMIT amountReplaced();
-    }
-    Q_EMIT changed();
-}
-
 void SendScreenModel::max()
 {
-    if (busy())
-        return;
-    QString text;
-    if (const std::optional<TokenInfo> t = token()) {
-        text = formatUnits(t->balance, t->decimals).remove(QLatin1Char(','));
-    } else {
-        const std::optional<BigInt> balance =
-            m_controller ? m_controller->balance() : std::optional<BigInt>();
-        if (!balance)
-            return;
-        BigInt candidate = *balance - feePerMsg;
-        const std::optional<IdentityInfo> &identity = m_controller->identity();
-        if (identity && identity->transferLimit && candidate > *identity->transferLimit)
-            candidate = *identity->transferLimit;
-        text = candidate > 0 ? formatAmount(candidate, false) : QStringLiteral("0");
-    }
-    if (text != m_amount) {
-        m_amount = text;
-        Q_EMIT changed();
-    }
-    Q_EMIT amountReplaced();
+    if (!busy())
+        entry().max();
 }
 
 // ---- review and send ------------------------------------------------------------------
@@ -366,10 +193,10 @@ QVariant SendScreenModel::review()
     if (!canReview())
         return QVariant::fromValue(nullptr);
     Reviewed r;
-    r.denom = m_denom;
+    r.denom = denom();
     r.value = *value();
     r.amountText = formatUnits(r.value, decimals()) + QLatin1Char(' ') + symbol();
-    r.recipient = m_recipient.trimmed();
+    r.recipient = recipient().trimmed();
     r.memo = m_memo.trimmed();
     m_reviewed = r;
     return QVariantMap{
@@ -384,42 +211,34 @@ QVariant SendScreenModel::review()
 
 void SendScreenModel::confirm()
 {
-    if (!m_reviewed || busy() || !m_controller)
+    if (!m_reviewed || busy() || !controller())
         return;
     Reviewed reviewed = *std::exchange(m_reviewed, std::nullopt);
     sendTask(std::move(reviewed));
-}
-
-void SendScreenModel::setStage(std::optional<SendStage> stage)
-{
-    if (m_stage.moveTo(stage))
-        Q_EMIT changed();
 }
 
 
 QCoro::Task<> SendScreenModel::sendTask(Reviewed reviewed)
 {
     const QPointer<SendScreenModel> self(this);
-    const QPointer<WalletController> controller = m_controller;
+    const QPointer<WalletController> wallet = controller();
     setStage(SendStage::signing);
     QString hash;
     QString failure;
     try {
-        hash = co_await controller->send(
+        hash = co_await wallet->send(
             reviewed.value, reviewed.denom, reviewed.memo,
             StageCallback(this, [this](SendStage stage) { setStage(stage); }),
             reviewed.recipient);
     } catch (...) {
         failure = describeError(std::current_exception(),
-                                controller ? controller->endpoint() : QString());
+                                wallet ? wallet->endpoint() : QString());
     }
     // The screen may have closed meanwhile: the result is dropped, the transaction stands.
     if (!self)
         co_return;
     if (!failure.isEmpty() || hash.isEmpty()) {
-        setStage(std::nullopt);
-        if (m_toasts)
-            m_toasts->showError(failure);
+        failed(failure);
         co_return;
     }
     // The stage stays until the success screen has replaced this one.

@@ -51,7 +51,7 @@ AppDialog {
             text: model.result
             wrapMode: Text.Wrap
             font: Theme.body(13, 600)
-            color: model.success ? Theme.success : Theme.accent
+            color: model.success ? Theme.success : Theme.accentText
             Accessible.role: Accessible.AlertMessage
             Accessible.name: text
         }

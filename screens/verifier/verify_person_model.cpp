@@ -7,7 +7,7 @@
 #include "elements/toasts.h"
 #include "platform/clipboard.h"
 #include "platform/file_picker.h"
-#include "screens/verifier/picture_code.h"
+#include "elements/picture_code.h"
 #include "wallet/identity_service.h"
 #include "wallet/wallet_controller.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/identity/identity_presentation.h"
+#include "elements/identity_presentation.h"
 
 #include "core/identity.h"
 

@@ -45,7 +45,7 @@ ScreenPage {
                     width: content.inner
                     visible: apps.lastError !== ""
                     text: apps.lastError
-                    color: Theme.accent
+                    color: Theme.accentText
                     wrapMode: Text.Wrap
                 }
                 Item { width: 1; height: 24 }

@@ -1,7 +1,7 @@
 #include "wc_presentation.h"
 
 #include "core/errors.h"
-#include "screens/verifier/picture_code.h"
+#include "elements/picture_code.h"
 
 #include <QUrl>
 

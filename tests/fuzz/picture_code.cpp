@@ -1,6 +1,6 @@
 // Pictures picked on the verifier screen: any bytes give a text or a FormatError, never a
 // crash or a hang, and a found text goes on to the verification code's parser.
-#include "screens/verifier/picture_code.h"
+#include "elements/picture_code.h"
 
 #include "core/errors.h"
 #include "core/identity.h"

@@ -50,7 +50,46 @@ QQuickItem *findItem(QQuickItem *item, const QString &name, bool visibleOnly)
     return nullptr;
 }
 
+// Whether a message comes from QML or Qt Quick: the engine's warnings name their .qml
+// file, the QML runtime's own start with "QQml", and the categories of QML and Quick.
+bool fromQml(const QMessageLogContext &context, const QString &message)
+{
+    const QLatin1String category(context.category ? context.category : "");
+    return category.startsWith(QLatin1String("qt.qml")) || category.startsWith(QLatin1String("qt.quick"))
+        || category == QLatin1String("qml") || category == QLatin1String("js")
+        || message.contains(QLatin1String(".qml")) || message.startsWith(QLatin1String("QQml"));
+}
+
+QtMessageHandler previousHandler = nullptr;
+int guards = 0;
+
+// While a window lives, a warning of QML fails the running test: a screen that writes
+// warnings to the terminal is not done.
+void failOnQmlWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if ((type == QtWarningMsg || type == QtCriticalMsg) && fromQml(context, message)
+        && ::testing::UnitTest::GetInstance()->current_test_info()) {
+        ADD_FAILURE() << "QML warning: " << message.toStdString();
+    }
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
 } // namespace
+
+QmlWarningGuard::QmlWarningGuard()
+{
+    if (guards++ == 0)
+        previousHandler = qInstallMessageHandler(failOnQmlWarning);
+}
+
+QmlWarningGuard::~QmlWarningGuard()
+{
+    if (--guards == 0) {
+        qInstallMessageHandler(previousHandler);
+        previousHandler = nullptr;
+    }
+}
 
 QQuickItem *findAnyItem(QQuickItem *root, const QString &objectName)
 {

@@ -30,6 +30,16 @@ class AppWindow;
 // failure to build it fails the test and gives null.
 std::unique_ptr<QQuickItem> loadPage(AppWindow &window, const QByteArray &body);
 
+// Fails the running test on each QML or Qt Quick warning while it lives; the window
+// holds one, and tests that make QML without a window may hold their own.
+class QmlWarningGuard {
+public:
+    QmlWarningGuard();
+    ~QmlWarningGuard();
+    QmlWarningGuard(const QmlWarningGuard &) = delete;
+    QmlWarningGuard &operator=(const QmlWarningGuard &) = delete;
+};
+
 class AppWindow {
 public:
     AppWindow(const PlatformServices &services, const QStringList &arguments,
@@ -67,6 +77,8 @@ public:
     void screenshot(const QString &name);
 
 private:
+    // First in, last out: the window's own teardown is watched too.
+    QmlWarningGuard m_warnings;
     QQuickView m_view;
     QTemporaryDir m_dataDir;
     std::unique_ptr<QeltApp> m_app;

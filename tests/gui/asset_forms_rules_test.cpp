@@ -4,7 +4,7 @@
 #include "screens/assets/asset_form_model.h"
 #include "screens/assets/asset_rows.h"
 #include "screens/assets/nft_forms.h"
-#include "screens/assets/record_list_model.h"
+#include "elements/record_list_model.h"
 #include "screens/assets/token_forms.h"
 
 #include "core/amounts.h"

@@ -1,7 +1,7 @@
 #include "documents_pdf_probe.h"
 
 #include "core/pdf/pdf_engine.h"
-#include "screens/verifier/picture_code.h"
+#include "elements/picture_code.h"
 #include "support/wait_task.h"
 
 #include <QBuffer>

@@ -241,6 +241,9 @@ TEST_F(IdentityGuiTest, RegisterShowTheCodeAndTheAuthorityVerifiesIt)
     EXPECT_FALSE(screenPrivacy.isProtected());
     w->click(QStringLiteral("copyCodeButton"));
     EXPECT_EQ(clipboard.text(), code);
+    EXPECT_TRUE(clipboard.holdsSecret()) << "the code is kept out of clipboard managers";
+    EXPECT_FALSE(clipboard.history().contains(code));
+    EXPECT_EQ(clipboard.clearAfter(), std::chrono::milliseconds(60000));
     EXPECT_EQ(toast(*w), "Verification code copied. Share it only with a norvale verifier.");
     w->screenshot(QStringLiteral("identity-code-copied"));
 

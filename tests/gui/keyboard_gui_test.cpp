@@ -176,6 +176,11 @@ TEST_F(KeysOnlyTest, ImportsTheDemoPhraseThenSendsQelt)
     EXPECT_EQ(focusName(w), "doneButton");
     press(w, Qt::Key_Return);
     ASSERT_TRUE(w.waitUntil([&] { return w.depth() == 1; }));
+    // "Done" gives the focus back to the action that started the send, the send screen
+    // having been replaced by the success screen on the way.
+    ASSERT_TRUE(w.waitUntil([&] { return focusName(w) == "sendTile"; })) << focusName(w).toStdString();
+    EXPECT_TRUE(ringShown(w.find(QStringLiteral("sendTile"))));
+    w.screenshot(QStringLiteral("keys-done-focus-back-on-send"));
 }
 
 TEST_F(KeysOnlyTest, CreatesAWalletRevealingAndConfirmingThePhrase)
@@ -290,6 +295,19 @@ TEST_F(KeyboardDemoTest, EscapeClosesTheTopSheetThenGoesBack)
     QObject *drawer = w->find(QStringLiteral("home"))->findChild<QObject *>(QStringLiteral("menuDrawer"));
     ASSERT_TRUE(drawer);
     ASSERT_TRUE(w->waitUntil([&] { return drawer->property("opened").toBool(); }));
+    // Opened with Enter, the drawer has its first entry focused, with the ring.
+    ASSERT_TRUE(w->waitUntil([&] { return focusName(*w).startsWith("menu_"); })) << focusName(*w).toStdString();
+    QQuickItem *first = w->view().activeFocusItem();
+    EXPECT_TRUE(ringShown(first));
+    const QQuickItem *menu = findAnyItem(w->view().contentItem(), QStringLiteral("drawerMenu"));
+    ASSERT_TRUE(menu);
+    for (QQuickItem *entry : menu->findChildren<QQuickItem *>()) {
+        if (entry->objectName().startsWith(QStringLiteral("menu_")) && entry->isVisible()) {
+            EXPECT_LE(first->mapToScene(QPointF(0, 0)).y(), entry->mapToScene(QPointF(0, 0)).y())
+                << "the focus is on the top entry, not " << first->objectName().toStdString();
+        }
+    }
+    w->screenshot(QStringLiteral("keys-drawer-first-entry"));
     // Tab stays in the drawer (whose entries lead to screens not in this build).
     press(*w, Qt::Key_Tab);
     bool inDrawer = false;
@@ -331,6 +349,35 @@ TEST_F(KeyboardDemoTest, TabScrollsTheFocusedItemIntoView)
     // Before Send comes the address chip of the balance card.
     press(*w, Qt::Key_Backtab);
     EXPECT_EQ(focusName(*w), "balanceAddressChip");
+}
+
+// A multi-line field clicked after keyboard use shows no keyboard ring, also while its
+// lines are typed (Enter starts a line there); Tab out of it shows the ring again.
+TEST_F(KeyboardDemoTest, AClickedMultiLineFieldShowsNoRing)
+{
+    auto w = openDemo(devnet.url());
+    auto page = loadPage(*w, R"(
+        Column {
+            y: 40; x: 20; width: 400; spacing: 16
+            FormFieldBlock { objectName: "notes"; width: parent.width; label: "Notes"; lines: 4 }
+            FilledButton { objectName: "after"; text: "After" }
+        })");
+    ASSERT_TRUE(page);
+    QQuickItem *field = findAnyItem(page.get(), QStringLiteral("formFieldMulti"));
+    ASSERT_TRUE(field);
+    press(*w, Qt::Key_Tab);
+    w->click(field);
+    ASSERT_TRUE(field->hasActiveFocus()) << focusName(*w).toStdString();
+    EXPECT_FALSE(ringShown(field));
+    w->typeText(QStringLiteral("first line"));
+    press(*w, Qt::Key_Return);
+    w->typeText(QStringLiteral("second"));
+    EXPECT_TRUE(field->property("text").toString().contains(QLatin1Char('\n')));
+    EXPECT_FALSE(ringShown(field));
+    w->screenshot(QStringLiteral("keys-multiline-clicked-no-ring"));
+    press(*w, Qt::Key_Tab);
+    EXPECT_EQ(focusName(*w), "after");
+    EXPECT_TRUE(ringShown(w->view().activeFocusItem()));
 }
 
 // The focus ring on every kind of shared element, on the dark background, on a surface

@@ -8,6 +8,7 @@
 #include "devnet/genesis.h"
 #include "elements/navigation.h"
 #include "elements/toasts.h"
+#include "host/services/keychain_secure_store.h"
 #include "platform/testing/fake_services.h"
 #include "platform/testing/memory_secure_store.h"
 #include "screens/backup/backup_screen_model.h"
@@ -246,6 +247,37 @@ TEST_F(ShellGuiTest, AKeychainThatNeverAnswersShowsTheFailureOnTheSplash)
     // The keychain answers at last: the start-up that the app began still ends well.
     store.release(MemorySecureStore::Op::read);
     EXPECT_TRUE(w.waitFor(QStringLiteral("home"), 20000));
+}
+
+// A keychain service that cannot be reached at all, as QtKeychain reports one without a
+// session bus.
+class UnreachableStore : public SecureStore {
+public:
+    QCoro::Task<std::optional<QString>> read(QString) override { co_return fail(); }
+    QCoro::Task<> write(QString, QString) override { fail(); co_return; }
+    QCoro::Task<> remove(QString) override { fail(); co_return; }
+
+private:
+    static std::optional<QString> fail()
+    {
+        throw SecureStoreUnreachable(
+            KeychainSecureStore::unreachableText(QStringLiteral("Could not connect: No such file or directory")));
+    }
+};
+
+TEST_F(ShellGuiTest, AnUnreachableKeychainShowsWhatToStartNotOnboarding)
+{
+    UnreachableStore unreachable;
+    AppWindow w(services(&unreachable), arguments());
+    QQuickItem *error = w.waitFor(QStringLiteral("splashError"));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->property("text").toString(),
+              "Could not read secure storage: Could not connect: No such file or directory. No keychain answers: "
+              "start a Secret Service such as gnome-keyring or KWallet, then open Qelt Wallet again.");
+    QTest::qWait(600);
+    EXPECT_EQ(w.rootShown(), "splash") << "no wallet is offered that could not be stored";
+    EXPECT_EQ(w.app().controller().status(), WalletStatus::loading);
+    w.screenshot(QStringLiteral("splash-keychain-unreachable"));
 }
 
 TEST_F(ShellGuiTest, ScreensClosedDuringTheirWaitsDropTheirResults)

@@ -3,6 +3,7 @@
 
 #include "host/services/keychain_secure_store.h"
 #include "support/wait_task.h"
+#include "wallet/wallet_controller.h"
 
 #include <QUuid>
 
@@ -67,12 +68,29 @@ TEST(KeychainUnreachable, EveryOperationFails)
     try {
         waitTask(store.read(key));
         FAIL() << "read succeeded without a keychain";
-    } catch (const SecureStoreError &e) {
-        EXPECT_FALSE(e.message().isEmpty());
+    } catch (const SecureStoreUnreachable &e) {
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral(
+            ". No keychain answers: start a Secret Service such as gnome-keyring or KWallet, then open "
+            "Qelt Wallet again.")))
+            << e.message().toStdString();
     }
-    EXPECT_THROW(waitTask(store.write(key, QStringLiteral("secret"))), SecureStoreError);
-    EXPECT_THROW(waitTask(store.read(key)), SecureStoreError);
-    EXPECT_THROW(waitTask(store.remove(key)), SecureStoreError);
+    EXPECT_THROW(waitTask(store.write(key, QStringLiteral("secret"))), SecureStoreUnreachable);
+    EXPECT_THROW(waitTask(store.read(key)), SecureStoreUnreachable);
+    EXPECT_THROW(waitTask(store.remove(key)), SecureStoreUnreachable);
+}
+
+// A start without a keychain offers no new wallet (it could not be stored, and one may be
+// waiting in the keychain): the status stays loading with the failure and what to start.
+TEST(KeychainUnreachable, StartStaysOnTheFailureWithWhatToStart)
+{
+    KeychainSecureStore store(QStringLiteral("keychain-test"));
+    WalletController controller(store);
+    waitTask(controller.init());
+    EXPECT_EQ(controller.status(), WalletStatus::loading);
+    const QString error = controller.error().value_or(QString());
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Could not read secure storage: "))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("gnome-keyring or KWallet"))) << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral(".."))) << error.toStdString();
 }
 
 } // namespace

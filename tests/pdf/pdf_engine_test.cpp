@@ -7,6 +7,8 @@
 #include "pdf/pdf_fixtures.h"
 #include "support/wait_task.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -141,6 +143,86 @@ TEST(PdfEngine, AppendAndOverlayKeepTheOriginalBytes)
     const QList<OcrLine> lines = pdfjob::pageLines(twice, 0, 1.0);
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const OcrLine &l) { return l.text == "Stamp mark"; }), 2);
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const OcrLine &l) { return l.text == "Signed words"; }), 1);
+}
+
+// A hand-made PDF with a page tree given as "num: dict" objects (the catalog is 1, the
+// root of the page tree 2); the cross-reference table is rebuilt by the engine.
+QByteArray treePdf(const QStringList &objects)
+{
+    QByteArray pdf("%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n");
+    for (const QString &object : objects) {
+        const qsizetype colon = object.indexOf(QLatin1Char(':'));
+        pdf += object.left(colon).toLatin1() + " 0 obj" + object.mid(colon + 1).toLatin1() + "endobj\n";
+    }
+    return pdf + "trailer<</Root 1 0 R>>\n%%EOF\n";
+}
+
+// Page trees that loop or nest too deep are refused at opening, before any page job
+// (the append walks the tree); a sound tree of the same shape opens.
+TEST(PdfEngine, LoopingOrDeepPageTreesAreRefused)
+{
+    const QString page = QStringLiteral("<</Type/Page/MediaBox[0 0 100 100]>>");
+    QStringList deep{QStringLiteral("2:<</Type/Pages/Kids[3 0 R]/Count 1>>")};
+    for (int n = 3; n < 3 + 80; ++n)
+        deep.append(QStringLiteral("%1:<</Type/Pages/Kids[%2 0 R]/Count 1>>").arg(n).arg(n + 1));
+    deep.append(QStringLiteral("83:") + page);
+    struct Case {
+        const char *name;
+        QStringList objects;
+    };
+    const QList<Case> broken{
+        {"a node that is its own kid", {QStringLiteral("2:<</Type/Pages/Kids[2 0 R]/Count 1>>")}},
+        {"two nodes that hold each other",
+         {QStringLiteral("2:<</Type/Pages/Kids[3 0 R]/Count 2>>"), QStringLiteral("3:<</Type/Pages/Kids[2 0 R 4 0 R]/Count 1>>"),
+          QStringLiteral("4:") + page}},
+        {"a page listed twice", {QStringLiteral("2:<</Type/Pages/Kids[3 0 R 3 0 R]/Count 2>>"), QStringLiteral("3:") + page}},
+        {"eighty levels of nodes", deep},
+    };
+    const QByteArray stamp = fixturePdf({FixturePage{}});
+    for (const Case &c : broken) {
+        const QByteArray pdf = treePdf(c.objects);
+        const QString expected = QStringLiteral("The PDF's page tree is broken: it loops or nests too deeply");
+        EXPECT_EQ(failureOf<FormatError>([&] { pdfjob::pageCount(pdf); }), expected) << c.name;
+        EXPECT_EQ(failureOf<FormatError>([&] { waitTask(pdfAppendPage(pdf, stamp)); }), expected) << c.name;
+        EXPECT_EQ(failureOf<FormatError>([&] { pdfjob::extract(pdf, 0); }), expected) << c.name;
+    }
+    const QByteArray sound = treePdf({QStringLiteral("2:<</Type/Pages/Kids[3 0 R]/Count 1>>"),
+                                      QStringLiteral("3:<</Type/Pages/Kids[4 0 R]/Count 1>>"), QStringLiteral("4:") + page});
+    EXPECT_EQ(pdfjob::pageCount(sound), 1);
+    EXPECT_EQ(pdfjob::box(sound, 0).width, 100);
+}
+
+// The incremental saves write the original page to a private temporary folder of their
+// own (0700) and remove it when the job ends; where no such folder can be made, nothing
+// is written and the save fails.
+TEST(PdfEngine, IncrementalSavesLeaveNoFileBehind)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QByteArray previous = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const QByteArray original = fixturePdf({FixturePage{}});
+    const QByteArray stamp = fixturePdf({FixturePage{}});
+    const auto left = [&] { return QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); };
+
+    EXPECT_TRUE(pdfjob::append(original, stamp).startsWith(original));
+    EXPECT_TRUE(pdfjob::overlay(original, stamp, 0, 0).startsWith(original));
+    EXPECT_EQ(left(), QStringList());
+
+    // A temporary location where no folder can be made: a file.
+    const QString plain = temp.filePath(QStringLiteral("plain"));
+    {
+        QFile file(plain);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    qputenv("TMPDIR", QFile::encodeName(plain));
+    EXPECT_EQ(failureOf<StateError>([&] { pdfjob::append(original, stamp); }),
+              QStringLiteral("The PDF engine could not save the PDF"));
+    EXPECT_EQ(left(), QStringList{QStringLiteral("plain")});
+    if (previous.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", previous);
 }
 
 TEST(PdfEngine, OverlayIsShiftedInPageCoordinates)

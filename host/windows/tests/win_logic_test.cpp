@@ -94,6 +94,43 @@ void versionTexts()
 }
 
 #ifdef _WIN32
+// The theme value as the registry holds it: the call gives back what was written there,
+// another type as such, and none once the value is gone. The user's own value is put
+// back afterwards.
+void themeRegistry()
+{
+    const wchar_t *key = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+    const wchar_t *name = L"AppsUseLightTheme";
+    DWORD savedType = 0;
+    DWORD savedSize = 0;
+    const bool had = ::RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_ANY, &savedType, nullptr, &savedSize)
+        == ERROR_SUCCESS;
+    std::vector<BYTE> saved(savedSize);
+    if (had)
+        ::RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_ANY, &savedType, saved.data(), &savedSize);
+
+    const auto setDword = [&](DWORD value) {
+        return ::RegSetKeyValueW(HKEY_CURRENT_USER, key, name, REG_DWORD, &value, sizeof(value)) == ERROR_SUCCESS;
+    };
+    const auto readsDword = [](std::uint32_t value) {
+        const auto read = qelt::windows::readAppsUseLightTheme();
+        return read && read->type == RegistryValue::Type::dword && read->dword == value;
+    };
+    expectEq(setDword(0), true, "theme value written");
+    expectEq(readsDword(0), true, "dark theme value read back");
+    expectEq(setDword(1), true, "theme value written again");
+    expectEq(readsDword(1), true, "light theme value read back");
+    const wchar_t text[] = L"0";
+    ::RegSetKeyValueW(HKEY_CURRENT_USER, key, name, REG_SZ, text, sizeof(text));
+    const auto asText = qelt::windows::readAppsUseLightTheme();
+    expectEq(asText && asText->type == RegistryValue::Type::other, true, "a text value is of another type");
+    ::RegDeleteKeyValueW(HKEY_CURRENT_USER, key, name);
+    expectEq(qelt::windows::readAppsUseLightTheme().has_value(), false, "an absent value reads as none");
+
+    if (had)
+        ::RegSetKeyValueW(HKEY_CURRENT_USER, key, name, savedType, saved.data(), savedSize);
+}
+
 // The Win32 side, run under Wine or Windows: the real command line of this process, the
 // registry read, and DPI and theme calls on a real window.
 void win32Side(int argc)
@@ -106,9 +143,7 @@ void win32Side(int argc)
             expectEq(args[1], std::string("C:\\dir\\"), "trailing backslash argument");
         }
     }
-    const auto theme = qelt::windows::readAppsUseLightTheme();
-    expectEq(!theme || theme->type == RegistryValue::Type::dword || theme->type == RegistryValue::Type::other, true,
-             "theme value read or absent");
+    themeRegistry();
     expectEq(qelt::windows::dpiNearPoint(10, 10) >= 96u, true, "monitor DPI");
     expectEq(qelt::windows::isThemeChangeMessage(WM_SETTINGCHANGE), true, "setting change re-reads the theme");
     expectEq(qelt::windows::isThemeChangeMessage(WM_PAINT), false, "paint does not");

@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls.Basic
 import Qelt
@@ -89,6 +87,10 @@ AppDialog {
             width: parent.width
             month: dialog.shownMonth
             year: dialog.shownYear
+            // The calendar sets context properties on its days, which a bound component
+            // refuses with a warning at every day: this file is not bound, and the days
+            // reach the dialog by its id.
+            // qmllint disable unqualified
             delegate: AbstractButton {
                 id: cell
                 required property int day
@@ -109,6 +111,7 @@ AppDialog {
                     dialog.close()
                     dialog.picked(cell.year, cell.month, cell.day)
                 }
+                // qmllint enable unqualified
                 background: Rectangle {
                     radius: 19
                     color: cell.current && cell.inMonth ? Theme.accent : cell.hovered && cell.allowed ? Theme.raised : "transparent"

@@ -1,4 +1,4 @@
-#include "screens/identity/identity_presentation.h"
+#include "elements/identity_presentation.h"
 
 #include "core/amounts.h"
 #include "elements/wallet_scope.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/assets.h"
-#include "screens/assets/record_list_model.h"
+#include "elements/record_list_model.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "screens/verifier/picture_code.h"
+#include "elements/picture_code.h"
 
 #include "core/errors.h"
 #include "core/verify/qr_finder.h"

@@ -1,4 +1,4 @@
-#include "screens/assets/record_list_model.h"
+#include "elements/record_list_model.h"
 
 #include <QSet>
 
