@@ -14,6 +14,7 @@
 #include "wallet/identity_service.h"
 #include "platform/session_events.h"
 #include "wallet/app_lock_service.h"
+#include "wallet/contacts_service.h"
 #include "wallet/app_updater.h"
 #include "wallet/asset_service.h"
 #include "wallet/attest_service.h"
@@ -131,6 +132,14 @@ QeltApp::QeltApp(QQuickView &view, const QStringList &arguments, const PlatformS
         QObject::connect(appServices.sessionEvents, &SessionEvents::sessionLocked, m_appLock.get(),
                          &AppLockService::sessionLocked);
     m_scope->appLock = m_appLock.get();
+    // Contacts are kept in the app's own folder, one file per profile (they hold no secret).
+    m_contacts = std::make_unique<ContactsService>(*m_controller);
+    m_contacts->setFile(QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                            .filePath(options.profile.isEmpty()
+                                          ? QStringLiteral("contacts.json")
+                                          : QStringLiteral("contacts-%1.json")
+                                                .arg(QString::fromLatin1(options.profile.toUtf8().toHex()))));
+    m_scope->contacts = m_contacts.get();
 
     QQmlEngine &engine = *view.engine();
     m_scope->install(engine);

@@ -19,6 +19,7 @@ class AppUpdater;
 class AssetService;
 class AttestService;
 class AppLockService;
+class ContactsService;
 class Navigation;
 class Toasts;
 class WalletController;
@@ -56,6 +57,7 @@ public:
     AppUpdater &updater() const;
     WalletConnectService &walletConnect() const;
     AppLockService &appLock() const { return *m_appLock; }
+    ContactsService &contacts() const { return *m_contacts; }
     QQuickView &view() const { return m_view; }
 
     // The URL of the root QML.
@@ -76,6 +78,7 @@ private:
     std::unique_ptr<EscrowService> m_escrow;
     // Goes first: it holds a hook in the controller.
     std::unique_ptr<AppLockService> m_appLock;
+    std::unique_ptr<ContactsService> m_contacts;
 };
 
 // The application's entry, called by the host once the window exists:

@@ -15,6 +15,7 @@ class EscrowService;
 class IdentityService;
 class AppUpdater;
 class AppLockService;
+class ContactsService;
 class AssetService;
 class AttestService;
 class Navigation;
@@ -47,6 +48,8 @@ public:
     WalletConnectService *walletConnect = nullptr;
     // The optional app lock; made on first use when the app gave none.
     AppLockService *appLock = nullptr;
+    // The contacts; made on first use (in memory) when the app gave none.
+    ContactsService *contacts = nullptr;
 
     void install(QQmlEngine &engine);
 

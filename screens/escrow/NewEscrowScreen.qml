@@ -121,6 +121,16 @@ ScreenPage {
                     size: 12
                     color: Theme.error
                 }
+                // Contacts and recent recipients as the user types; the look-alike warning.
+                RecipientSuggestions {
+                    width: fields.innerWidth
+                    field: receiverField
+                    typed: form.receiver
+                    onChosen: (address, memo) => {
+                        form.receiver = address
+                        receiverField.text = address
+                    }
+                }
                 Item { width: 1; height: 22 }
 
                 // 2. What to hold

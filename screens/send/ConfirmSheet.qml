@@ -47,11 +47,32 @@ BottomSheet {
             Column {
                 width: parent.width
                 InfoRow {
+                    objectName: "confirmContact"
+                    width: parent.width
+                    readonly property string contact: Contacts.count >= 0 ? Contacts.nameFor(sheet.recipient) : ""
+                    visible: contact !== ""
+                    label: "Contact"
+                    value: contact
+                }
+                InfoRow {
                     objectName: "confirmTo"
                     width: parent.width
                     label: "To"
                     value: Format.shortAddress(sheet.recipient, 14, 8)
                     valueStyle: "mono"
+                }
+                BodyText {
+                    objectName: "confirmLookAlike"
+                    readonly property string warning: Contacts.count >= 0 ? Contacts.lookAlikeWarning(sheet.recipient) : ""
+                    visible: warning !== ""
+                    width: parent.width
+                    leftPadding: 8
+                    rightPadding: 8
+                    bottomPadding: 6
+                    size: 13
+                    weight: 700
+                    color: Theme.accentLight
+                    text: warning
                 }
                 InfoRow {
                     objectName: "confirmMemo"

@@ -155,6 +155,21 @@ ScreenPage {
                     size: 12
                     color: Theme.error
                 }
+                // Contacts and recent recipients as the user types; the look-alike warning.
+                RecipientSuggestions {
+                    width: form.innerWidth
+                    field: recipientField
+                    typed: model.recipient
+                    onChosen: (address, memo) => {
+                        model.recipient = address
+                        recipientField.text = address
+                        if (memo !== "" && memoField.text === "") {
+                            memoField.text = memo
+                            model.memo = memo
+                        }
+                        amountField.forceActiveFocus()
+                    }
+                }
                 Item { width: 1; height: 22 }
 
                 // 3. Amount

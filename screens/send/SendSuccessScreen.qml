@@ -12,6 +12,11 @@ ScreenPage {
     required property string recipient
     initialFocus: doneButton
 
+    ContactDialog {
+        id: contactDialog
+        onSaved: name => Toasts.showSuccess("Saved " + name + " as a contact.")
+    }
+
     Flickable {
         id: scroller
         anchors.fill: parent
@@ -95,6 +100,19 @@ ScreenPage {
                     }
                 }
                 Item { width: 1; height: 28 }
+                // A recipient that is no contact yet can be kept as one.
+                OutlinedButton {
+                    objectName: "saveContactButton"
+                    readonly property bool known: Contacts.count >= 0 && Contacts.nameFor(screen.recipient) !== ""
+                    visible: !known
+                    width: content.innerWidth
+                    text: "Save as contact"
+                    onClicked: {
+                        contactDialog.address = screen.recipient
+                        contactDialog.open()
+                    }
+                }
+                Item { width: 1; height: 12 }
                 FilledButton {
                     id: doneButton
                     objectName: "doneButton"

@@ -132,6 +132,19 @@ ScreenPage {
                     }
                 }
 
+                SectionLabel { width: content.inner; text: "People" }
+                SettingsGroup {
+                    width: content.inner
+                    SettingsTile {
+                        objectName: "contactsTile"
+                        glyph: Icons.person
+                        title: "Contacts"
+                        subtitle: Contacts.count === 0 ? "None yet" : Contacts.count === 1 ? "1 contact" : Contacts.count + " contacts"
+                        actionable: true
+                        onClicked: Navigation.push("ContactsScreen")
+                    }
+                }
+
                 SectionLabel { width: content.inner; text: "Updates" }
                 SettingsGroup {
                     width: content.inner

@@ -4,6 +4,7 @@
 #include "core/tx.h"
 #include "support/loopback_server.h"
 #include "wallet/app_updater.h"
+#include "wallet/contacts_service.h"
 #include "wallet/walletconnect_service.h"
 
 #include "support/test_paths.h"
@@ -118,6 +119,7 @@ AppWindow::AppWindow(const PlatformServices &services, const QStringList &argume
     m_view.resize(size);
     m_app = startApp(m_view, arguments, services);
     m_app->controller().setPendingFile(pendingFile());
+    m_app->contacts().setFile(m_dataDir.filePath(QStringLiteral("contacts.json")));
     // The update check that the window starts asks a closed loopback port unless a test
     // serves a register of its own.
     m_app->updater().setRegisterUrl(

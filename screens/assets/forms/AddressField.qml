@@ -73,4 +73,11 @@ Column {
         size: 12
         color: Theme.error
     }
+    // Contacts and recent recipients as the user types; the look-alike warning.
+    RecipientSuggestions {
+        width: parent.width
+        field: field
+        typed: block.text
+        onChosen: (address, memo) => block.edited(address)
+    }
 }
