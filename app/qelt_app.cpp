@@ -105,7 +105,7 @@ QeltApp::QeltApp(QQuickView &view, const QStringList &arguments, const PlatformS
     QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, m_updater.get(),
                      [updater = m_updater.get()](Qt::ApplicationState state) {
                          if (state == Qt::ApplicationActive)
-                             updater->startMaybeCheck();
+                             updater->applicationResumed();
                      });
     m_scope->updater = m_updater.get();
     m_scope->assets = m_assets.get();

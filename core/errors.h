@@ -61,4 +61,9 @@ class NodeRefusal : public ChainException { using ChainException::ChainException
 QString errorText(const std::exception &error);
 QString errorText(std::exception_ptr error);
 
+// A plain sentence for the node's known failures (something not found, revoked, not
+// enough funds, a sequence mismatch, out of gas, not allowed), none for any other text.
+// The node's own text stays with the caller: a failed transaction keeps it as its log.
+std::optional<QString> plainNodeText(const QString &nodeText);
+
 } // namespace qelt

@@ -72,6 +72,8 @@ void AssetsScreenModel::attach(WalletController &controller, AssetService *servi
     m_controller = &controller;
     if (service)
         connect(service, &AssetService::submitted, this, &AssetsScreenModel::reload);
+    // The collection records of held NFTs arrive with the controller's refreshes.
+    connect(&controller, &WalletController::changed, this, &AssetsScreenModel::showHeldNfts);
     reload();
 }
 
@@ -158,11 +160,7 @@ void AssetsScreenModel::show()
         collections.append(collectionRow(c, int(o.nftsIn(c).size()), canMintInto(o.params, c)));
     m_collections->setRows(collections);
 
-    QList<QVariantMap> held;
-    // The collection records of held NFTs come from the controller's map.
-    for (const Nft &nft : o.nfts)
-        held.append(nftRow(nft, knownClass(m_controller, nft.classId)));
-    m_heldNfts->setRows(held);
+    showHeldNfts();
 
     QList<QVariantMap> created;
     QList<QVariantMap> others;
@@ -175,6 +173,17 @@ void AssetsScreenModel::show()
     m_createdTokens->setRows(created);
     m_allOtherTokens = std::move(others);
     m_otherTokens->setRows(m_allOtherTokens.mid(0, m_otherTokensShown));
+}
+
+void AssetsScreenModel::showHeldNfts()
+{
+    if (!m_overview)
+        return;
+    QList<QVariantMap> held;
+    // The collection records of held NFTs come from the controller's map.
+    for (const Nft &nft : m_overview->nfts)
+        held.append(nftRow(nft, knownClass(m_controller, nft.classId)));
+    m_heldNfts->setRows(held);
 }
 
 void AssetsScreenModel::showMoreOtherTokens()

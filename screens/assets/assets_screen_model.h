@@ -89,6 +89,7 @@ private:
     QCoro::Task<> load();
     void show();
     std::optional<NftClass> classOf(const QString &classId) const;
+    void showHeldNfts();
     // The parameters, balance and address of the overview shown now (there must be one).
     AssetFormSetup baseSetup() const;
 

@@ -107,6 +107,7 @@ Item {
                         required firstLine
                         required statusText
                         required confirmed
+                        required missing
                         objectName: "signedTile_" + index
                         width: body.innerWidth
                         onClicked: docs.openPage(hash)

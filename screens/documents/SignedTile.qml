@@ -11,6 +11,7 @@ AbstractButton {
     property string typeLine
     property string firstLine
     property string statusText
+    property bool missing: false
     property bool confirmed: false
 
     implicitWidth: 320
@@ -92,7 +93,7 @@ AbstractButton {
                 text: tile.statusText
                 size: 12
                 weight: 700
-                color: tile.confirmed ? Theme.muted : Theme.warning
+                color: tile.confirmed && !tile.missing ? Theme.muted : Theme.warning
                 wrapMode: Text.NoWrap
                 elide: Text.ElideRight
             }

@@ -3,6 +3,7 @@
 #include "core/documents/attest.h"
 
 #include <QAbstractListModel>
+#include <QSet>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
@@ -37,6 +38,9 @@ public:
         FirstLineRole,
         StatusTextRole,
         ConfirmedRole,
+        // The network has no attestation of this confirmed page (another network, a
+        // node started afresh).
+        MissingRole,
     };
 
     explicit SignedPagesModel(QObject *parent = nullptr);
@@ -48,12 +52,15 @@ public:
     int count() const { return int(m_pages.size()); }
     const QList<SignedPage> &pages() const { return m_pages; }
     void setPages(const QList<SignedPage> &pages);
+    // What the last check on the network found for the page of this hash.
+    void setMissing(const QString &hash, bool missing);
 
 Q_SIGNALS:
     void countChanged();
 
 private:
     QList<SignedPage> m_pages;
+    QSet<QString> m_missing;
 };
 
 // The Documents tab of the Create screen: one load at a time of the attest module's
@@ -105,6 +112,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> load();
+    QCoro::Task<> checkOnNetwork(int generation);
     void open(const QString &screen, const QVariantMap &properties);
     void navigationDepthChanged();
 
