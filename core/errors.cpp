@@ -83,4 +83,15 @@ QString errorText(std::exception_ptr error)
     return QStringLiteral("unknown error");
 }
 
+QString nodeTextBehind(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ChainException &e) {
+        return plainNodeText(e.message()) ? e.message() : QString();
+    } catch (...) {
+    }
+    return QString();
+}
+
 } // namespace qelt

@@ -46,7 +46,8 @@ Column {
         hasError: block.errorText !== ""
         inputMethodHints: block.hints
         Accessible.name: block.label !== "" ? block.label : block.hint
-        Accessible.description: [block.errorText, block.helpText].filter(t => t !== "").join(" ")
+        Accessible.description: block.errorText !== "" && block.helpText !== ""
+                                ? block.errorText + " " + block.helpText : block.errorText + block.helpText
         maximumLength: block.maximumLength >= 0 ? block.maximumLength : 32767
         onTextEdited: {
             if (block.capitalisation === "characters" && single.text !== single.text.toUpperCase()) {
@@ -80,7 +81,8 @@ Column {
         Accessible.role: Accessible.EditableText
         Accessible.multiLine: true
         Accessible.name: block.label !== "" ? block.label : block.hint
-        Accessible.description: [block.errorText, block.helpText].filter(t => t !== "").join(" ")
+        Accessible.description: block.errorText !== "" && block.helpText !== ""
+                                ? block.errorText + " " + block.helpText : block.errorText + block.helpText
         onTextChanged: {
             if (block.maximumLength >= 0 && multi.length > block.maximumLength) {
                 const at = Math.min(multi.cursorPosition, block.maximumLength)

@@ -1,6 +1,7 @@
 #include "screens/assets/assets_screen_model.h"
 
 #include "core/amounts.h"
+#include "core/errors.h"
 #include "elements/wallet_scope.h"
 #include "screens/assets/asset_form_model.h"
 #include "screens/assets/asset_rows.h"
@@ -121,16 +122,19 @@ QCoro::Task<> AssetsScreenModel::load()
     Q_EMIT changed();
     std::optional<AssetsOverview> overview;
     QString error;
+    QString detail;
     try {
         overview = co_await controller->loadAssets();
     } catch (...) {
         error = describeError(std::current_exception(), controller ? controller->endpoint() : QString());
+        detail = nodeTextBehind(std::current_exception());
     }
     // Gone, or replaced by a later load.
     if (!self || generation != m_generation)
         co_return;
     m_loading = false;
     m_error = error;
+    m_errorDetail = detail;
     if (overview)
         m_overview = std::move(overview);
     show();

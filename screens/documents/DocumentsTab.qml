@@ -51,6 +51,10 @@ Item {
                             text: docs.errorText
                             size: 14
                         }
+                        ErrorDetailLine {
+                            width: parent.width
+                            detail: docs.errorDetail
+                        }
                         OutlinedButton {
                             objectName: "documentsTryAgain"
                             width: parent.width

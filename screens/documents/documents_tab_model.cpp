@@ -1,6 +1,7 @@
 #include "screens/documents/documents_tab_model.h"
 
 #include "core/await_both.h"
+#include "core/errors.h"
 #include "core/bigint.h"
 #include "elements/navigation.h"
 #include "elements/wallet_scope.h"
@@ -152,16 +153,19 @@ QCoro::Task<> DocumentsTabModel::load()
     const int generation = ++m_generation;
     m_loading = true;
     m_error.clear();
+    m_errorDetail.clear();
     Q_EMIT changed();
     std::optional<AttestParams> params;
     QList<SignedPage> pages;
     QString failure;
+    QString detail;
     try {
         auto [loadedParams, loadedPages] = co_await awaitBoth(service->attestParams(), service->signedPages());
         params = std::move(loadedParams);
         pages = std::move(loadedPages);
     } catch (...) {
         failure = describeError(std::current_exception(), endpoint);
+        detail = nodeTextBehind(std::current_exception());
     }
     if (!self || generation != m_generation)
         co_return;
@@ -171,6 +175,7 @@ QCoro::Task<> DocumentsTabModel::load()
         m_pages->setPages(pages);
     } else {
         m_error = failure;
+        m_errorDetail = detail;
     }
     Q_EMIT changed();
     if (failure.isEmpty())

@@ -74,6 +74,8 @@ class DocumentsTabModel : public QObject, public QQmlParserStatus {
     // "loading", "failed" or "ready".
     Q_PROPERTY(QString state READ state NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    // The node's own words behind errorText when it is worded plainly, else "".
+    Q_PROPERTY(QString errorDetail READ errorDetail NOTIFY changed)
     // A reload runs while a list is shown.
     Q_PROPERTY(bool reloading READ reloading NOTIFY changed)
     // {label, value}
@@ -93,6 +95,7 @@ public:
 
     QString state() const;
     const QString &errorText() const { return m_error; }
+    const QString &errorDetail() const { return m_errorDetail; }
     bool reloading() const { return m_loading && m_params.has_value(); }
     QVariantList facts() const;
     bool canSign() const;
@@ -123,6 +126,7 @@ private:
     std::optional<AttestParams> m_params;
     bool m_loading = false;
     QString m_error;
+    QString m_errorDetail;
     int m_generation = 0;
     // The stack depth a screen opened from here returns to; 0 while none is open.
     int m_returnDepth = 0;

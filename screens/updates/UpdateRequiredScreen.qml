@@ -41,15 +41,25 @@ Popup {
         function onActiveFocusItemChanged() {
             const item = screen.contentItem.Window.activeFocusItem
             if (item && !screen.holdsFocus(item))
-                Qt.callLater(screen.reclaimFocus)
+                reclaim.restart()
         }
+    }
+    // After the change that moved the focus has run its course.
+    Timer {
+        id: reclaim
+        interval: 0
+        onTriggered: screen.reclaimFocus()
     }
     function reclaimFocus() {
         const item = screen.contentItem.Window.activeFocusItem
-        if (screen.opened && (!item || !screen.holdsFocus(item)))
-            (download.enabled ? download : scroller).forceActiveFocus(Qt.OtherFocusReason)
+        if (!screen.opened || (item && screen.holdsFocus(item)))
+            return
+        if (download.enabled)
+            download.forceActiveFocus(Qt.OtherFocusReason)
+        else
+            scroller.forceActiveFocus(Qt.OtherFocusReason)
     }
-    onOpened: reclaimFocus()
+    onOpened: screen.reclaimFocus()
 
     Flickable {
         id: scroller

@@ -149,8 +149,13 @@ TEST_F(AssetsGuiTest, CreatesACappedTokenMintsUpToTheCapAndRefusesTheExcess)
 
     typeInto(*w, QStringLiteral("tokenNameField"), QStringLiteral("Fiesta Points"));
     EXPECT_EQ(property(*w, QStringLiteral("tokenShortIdField"), "text").toString(), "fiesta-points");
+    // Capitals as the symbol is typed; the help stays under the error.
     typeInto(*w, QStringLiteral("tokenSymbolField"), QStringLiteral("qelt"));
-    EXPECT_EQ(errorOf(*w, QStringLiteral("tokenSymbolField")), "qelt is reserved for the network currency");
+    EXPECT_EQ(property(*w, QStringLiteral("tokenSymbolField"), "text").toString(), "QELT");
+    EXPECT_EQ(errorOf(*w, QStringLiteral("tokenSymbolField")), "QELT is reserved for the network currency");
+    QQuickItem *help = findAnyItem(w->find(QStringLiteral("tokenSymbolField")), QStringLiteral("formFieldHelp"));
+    ASSERT_TRUE(help);
+    EXPECT_TRUE(help->isVisible());
     typeInto(*w, QStringLiteral("tokenSupplyField"), QStringLiteral("100.125"));
     EXPECT_EQ(errorOf(*w, QStringLiteral("tokenSupplyField")), "A number with up to 2 decimals");
     flip(*w, QStringLiteral("tokenCapSwitch"));

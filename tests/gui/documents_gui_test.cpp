@@ -178,14 +178,18 @@ TEST_F(DocumentsGuiTest, ATabThatCannotLoadOffersTryAgain)
         if (failing && request.path() == QLatin1String("/norvale/attest/v1/params")) {
             HttpResponse r;
             r.status = 500;
-            r.body = R"({"code":13,"message":"attest params unavailable","details":[]})";
+            r.body = R"({"code":5,"message":"rpc error: code = NotFound desc = params not found","details":[]})";
             return r;
         }
         return std::nullopt;
     });
     auto w = openDocuments(signer().phrase, proxy.url());
     ASSERT_TRUE(w->waitFor(QStringLiteral("documentsError"), 20000));
-    EXPECT_FALSE(text(*w, QStringLiteral("documentsErrorText")).isEmpty());
+    // The failure in plain words; the node's own under a line that opens.
+    EXPECT_EQ(text(*w, QStringLiteral("documentsErrorText")), "The network has no record of this.");
+    EXPECT_EQ(w->find(QStringLiteral("errorDetailText")), nullptr);
+    tap(*w, QStringLiteral("errorDetailToggle"));
+    EXPECT_EQ(text(*w, QStringLiteral("errorDetailText")), "rpc error: code = NotFound desc = params not found");
     EXPECT_FALSE(w->find(QStringLiteral("documentsIntroCard")));
     w->screenshot(QStringLiteral("documents-load-error"));
     failing = false;

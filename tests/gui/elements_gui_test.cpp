@@ -418,14 +418,16 @@ TEST_F(ElementsGuiTest, IntroCardFormFieldAndOptionSwitch)
     EXPECT_FALSE(findAnyItem(item(QStringLiteral("blockedCard")), QStringLiteral("introCardAction"))->isVisible());
     EXPECT_TRUE(findAnyItem(item(QStringLiteral("blockedCard")), QStringLiteral("introCardBlocked"))->isVisible());
 
-    // The error replaces the help text; typing reaches the block's text.
+    // The help text (a counter, what a blank field means) stays under the error; typing
+    // reaches the block's text, upper-cased as it comes in a field of capitals.
     EXPECT_TRUE(findAnyItem(item(QStringLiteral("nameBlock")), QStringLiteral("formFieldError"))->isVisible());
-    EXPECT_FALSE(findAnyItem(item(QStringLiteral("nameBlock")), QStringLiteral("formFieldHelp"))->isVisible());
+    EXPECT_TRUE(findAnyItem(item(QStringLiteral("nameBlock")), QStringLiteral("formFieldHelp"))->isVisible());
     EXPECT_TRUE(findAnyItem(item(QStringLiteral("symbolBlock")), QStringLiteral("formFieldHelp"))->isVisible());
     QQuickItem *symbol = item(QStringLiteral("symbolBlock"));
     window->click(findAnyItem(symbol, QStringLiteral("formField")));
-    window->typeText(QStringLiteral("GLD"));
+    window->typeText(QStringLiteral("gLd"));
     EXPECT_EQ(symbol->property("text").toString(), "GLD");
+    EXPECT_EQ(findAnyItem(symbol, QStringLiteral("formField"))->property("text").toString(), "GLD");
     symbol->setProperty("text", QStringLiteral("GOLD"));
     EXPECT_EQ(findAnyItem(symbol, QStringLiteral("formField"))->property("text").toString(), "GOLD")
         << "a text set by the form reaches the field after typing";

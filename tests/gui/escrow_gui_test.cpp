@@ -168,9 +168,11 @@ TEST_F(EscrowGuiTest, CreateVoteWithdrawAndSettleByClicksAndKeys)
     w->typeText(QStringLiteral("1.2345"));
     EXPECT_EQ(text(*w, QStringLiteral("escrowAmountError")), "A number with up to 3 decimals");
     w->click(QStringLiteral("descriptionField"));
+    // The description stops at 140 characters; the counter shows the room used.
     w->typeText(QString(141, QLatin1Char('x')));
-    EXPECT_EQ(text(*w, QStringLiteral("descriptionError")), "At most 140 characters");
-    EXPECT_EQ(text(*w, QStringLiteral("descriptionCounter")), "141 / 140");
+    EXPECT_EQ(property(*w, QStringLiteral("descriptionField"), "text").toString(), QString(140, QLatin1Char('x')));
+    EXPECT_EQ(text(*w, QStringLiteral("descriptionCounter")), "140 / 140");
+    EXPECT_EQ(w->find(QStringLiteral("descriptionError")), nullptr);
     EXPECT_FALSE(enabled(*w, QStringLiteral("escrowReviewButton")));
     w->screenshot(QStringLiteral("escrow-form-errors"));
 
@@ -270,7 +272,7 @@ TEST_F(EscrowGuiTest, RefereeSettlesFromItsOwnWallet)
     // A number the contract does not know: its answer in place of the page.
     openByNumber(*w, id + 1000);
     ASSERT_TRUE(w->waitFor(QStringLiteral("escrowDetailError")));
-    EXPECT_TRUE(text(*w, QStringLiteral("escrowDetailError")).contains(QStringLiteral("not found")));
+    EXPECT_EQ(text(*w, QStringLiteral("escrowDetailError")), QStringLiteral("There is no escrow #%1 on this network.").arg(id + 1000));
     w->screenshot(QStringLiteral("escrow-detail-error"));
     QTest::keyClick(&w->view(), Qt::Key_Escape);
     ASSERT_TRUE(w->waitFor(QStringLiteral("escrowListScreen")));
