@@ -94,7 +94,8 @@ QString SignedPageModel::text() const
 
 bool SignedPageModel::canWithdraw() const
 {
-    return confirmed() && !(m_info && m_info->revoked);
+    // A page the network does not know (another network) cannot be withdrawn there.
+    return confirmed() && !(m_info && (m_info->revoked || !m_info->found));
 }
 
 QSizeF SignedPageModel::pageFormat() const

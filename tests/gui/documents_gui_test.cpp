@@ -224,6 +224,7 @@ TEST_F(DocumentsGuiTest, APageTheNetworkNoLongerKnowsSaysSoInTheListAndOnItsScre
     }, 20000));
     w->screenshot(QStringLiteral("documents-page-not-on-network"));
     openTile(*w, 0, QStringLiteral("Not found on this network"));
+    EXPECT_EQ(w->find(QStringLiteral("withdrawButton")), nullptr) << "nothing to withdraw on this network";
     // The expiry is the day picked, whatever the time zone.
     EXPECT_EQ(rowValue(*w, QStringLiteral("signedRow_Validuntil")), expiry.date().toString(Qt::ISODate));
     w->screenshot(QStringLiteral("signed-page-not-on-network"));

@@ -377,6 +377,13 @@ TEST_F(ElementsGuiTest, IntroCardFormFieldAndOptionSwitch)
                     capitalisation: "characters"
                 }
                 FormFieldBlock {
+                    objectName: "longHintBlock"
+                    width: 240
+                    label: "About"
+                    hint: "Their cosmos1... address or did:norvale:... DID"
+                    monospace: true
+                }
+                FormFieldBlock {
                     objectName: "nameBlock"
                     width: parent.width
                     label: "Name"
@@ -431,6 +438,15 @@ TEST_F(ElementsGuiTest, IntroCardFormFieldAndOptionSwitch)
     symbol->setProperty("text", QStringLiteral("GOLD"));
     EXPECT_EQ(findAnyItem(symbol, QStringLiteral("formField"))->property("text").toString(), "GOLD")
         << "a text set by the form reaches the field after typing";
+
+    // A hint too long for its field wraps, and the field grows with it, until text comes.
+    QQuickItem *longHint = findAnyItem(item(QStringLiteral("longHintBlock")), QStringLiteral("formField"));
+    QQuickItem *wrapped = findAnyItem(longHint, QStringLiteral("wrappedHint"));
+    ASSERT_TRUE(wrapped);
+    EXPECT_TRUE(wrapped->isVisible());
+    EXPECT_GT(wrapped->property("lineCount").toInt(), 1);
+    EXPECT_GT(longHint->height(), 54);
+    EXPECT_LE(wrapped->height(), longHint->height());
 
     // Three lines give a taller field than one.
     QQuickItem *multi = findAnyItem(item(QStringLiteral("descriptionBlock")), QStringLiteral("formFieldMulti"));
