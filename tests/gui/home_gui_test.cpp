@@ -47,6 +47,30 @@ protected:
         }
         return {};
     }
+    // Presses at `y` in the list and drags down `steps` times by `dy`, without letting go;
+    // gives where the pointer is.
+    static QPoint pressAndPull(AppWindow &w, QQuickItem *scroller, qreal y, int steps, int dy)
+    {
+        QPoint at = scroller->mapToScene(QPointF(scroller->width() / 2, y)).toPoint();
+        QTest::mousePress(&w.view(), Qt::LeftButton, Qt::NoModifier, at);
+        for (int i = 0; i < steps; ++i) {
+            at.ry() += dy;
+            QTest::mouseMove(&w.view(), at, 16);
+        }
+        return at;
+    }
+    // Waits until the offline banner lies wholly inside the list's view.
+    static bool bannerOnScreen(AppWindow &w)
+    {
+        QQuickItem *scroller = w.find(QStringLiteral("homeScroller"));
+        return scroller && w.waitUntil([&] {
+            QQuickItem *banner = w.find(QStringLiteral("offlineBanner"));
+            if (!banner)
+                return false;
+            const QRectF shown = banner->mapRectToItem(scroller, QRectF(0, 0, banner->width(), banner->height()));
+            return shown.top() >= 0 && shown.bottom() <= scroller->height();
+        });
+    }
     static int visibleCount(QQuickItem *parent, const char *typeName)
     {
         if (!parent || !parent->isVisible())
@@ -207,12 +231,7 @@ TEST_F(HomeGuiTest, PullingTheListDownReloads)
     QQuickItem *scroller = w->waitFor(QStringLiteral("homeScroller"));
     ASSERT_TRUE(scroller);
 
-    QPoint at = scroller->mapToScene(QPointF(scroller->width() / 2, 40)).toPoint();
-    QTest::mousePress(&w->view(), Qt::LeftButton, Qt::NoModifier, at);
-    for (int i = 0; i < 20; ++i) {
-        at.ry() += 12;
-        QTest::mouseMove(&w->view(), at, 16);
-    }
+    const QPoint at = pressAndPull(*w, scroller, 40, 20, 12);
     EXPECT_TRUE(property(*w, QStringLiteral("pullIndicator"), "visible").toBool());
     QTest::mouseRelease(&w->view(), Qt::LeftButton, Qt::NoModifier, at, 16);
     ASSERT_TRUE(w->waitUntil([&] { return reloads.count() == 1; }, 20000));
@@ -251,12 +270,7 @@ TEST_F(HomeGuiTest, AStoppedNodeShowsTheOfflineBannerAndKeepsTheLastData)
     QQuickItem *banner = w->waitFor(QStringLiteral("offlineBanner"));
     ASSERT_TRUE(banner);
     // The list was at its top: the banner comes in on screen, not above it.
-    QQuickItem *scroller = w->find(QStringLiteral("homeScroller"));
-    ASSERT_TRUE(scroller);
-    EXPECT_TRUE(w->waitUntil([&] {
-        const QRectF shown = banner->mapRectToItem(scroller, QRectF(0, 0, banner->width(), banner->height()));
-        return shown.top() >= 0 && shown.bottom() <= scroller->height();
-    })) << "banner at " << banner->mapToItem(scroller, QPointF(0, 0)).y();
+    EXPECT_TRUE(bannerOnScreen(*w));
     EXPECT_EQ(text(*w, QStringLiteral("offlineText")), QStringLiteral("Can't reach the node at %1.").arg(devnet.url()));
     EXPECT_EQ(text(*w, QStringLiteral("networkPillLabel")), "offline");
     EXPECT_EQ(property(*w, QStringLiteral("networkPill"), "stateColor").value<QColor>(), QColor(0xE1, 0x19, 0x37));
@@ -300,24 +314,14 @@ TEST_F(HomeGuiTest, ABannerThatComesDuringAPullShowsWhenTheListRests)
     auto w = open(devnet.url());
     QQuickItem *scroller = w->waitFor(QStringLiteral("homeScroller"));
     ASSERT_TRUE(scroller);
-    QPoint at = scroller->mapToScene(QPointF(scroller->width() / 2, 300)).toPoint();
-    QTest::mousePress(&w->view(), Qt::LeftButton, Qt::NoModifier, at);
-    for (int i = 0; i < 4; ++i) {
-        at.ry() += 10;
-        QTest::mouseMove(&w->view(), at, 16);
-    }
+    const QPoint at = pressAndPull(*w, scroller, 300, 4, 10);
     ASSERT_TRUE(scroller->property("moving").toBool());
     devnet.node().stop();
     waitTask(w->app().controller().refresh());
     ASSERT_TRUE(w->waitFor(QStringLiteral("offlineBanner")));
     QTest::mouseRelease(&w->view(), Qt::LeftButton, Qt::NoModifier, at, 16);
     ASSERT_TRUE(w->waitUntil([&] { return !scroller->property("moving").toBool(); }));
-    QQuickItem *banner = w->find(QStringLiteral("offlineBanner"));
-    ASSERT_TRUE(banner);
-    EXPECT_TRUE(w->waitUntil([&] {
-        const QRectF shown = banner->mapRectToItem(scroller, QRectF(0, 0, banner->width(), banner->height()));
-        return shown.top() >= 0 && shown.bottom() <= scroller->height();
-    })) << "banner at " << banner->mapToItem(scroller, QPointF(0, 0)).y();
+    EXPECT_TRUE(bannerOnScreen(*w));
     w->screenshot(QStringLiteral("home-offline-after-pull"));
 }
 
@@ -333,13 +337,8 @@ TEST_F(HomeGuiTest, WalletWithoutAssetsHasNoAssetsSection)
     // Without asset rows too, a banner that comes while the list is at its top shows.
     devnet.node().stop();
     waitTask(w->app().controller().refresh());
-    QQuickItem *banner = w->waitFor(QStringLiteral("offlineBanner"));
-    QQuickItem *scroller = w->find(QStringLiteral("homeScroller"));
-    ASSERT_TRUE(banner && scroller);
-    EXPECT_TRUE(w->waitUntil([&] {
-        const QRectF shown = banner->mapRectToItem(scroller, QRectF(0, 0, banner->width(), banner->height()));
-        return shown.top() >= 0 && shown.bottom() <= scroller->height();
-    })) << "banner at " << banner->mapToItem(scroller, QPointF(0, 0)).y();
+    ASSERT_TRUE(w->waitFor(QStringLiteral("offlineBanner")));
+    EXPECT_TRUE(bannerOnScreen(*w));
     w->screenshot(QStringLiteral("home-offline-no-assets"));
 }
 
