@@ -7,6 +7,8 @@ import Qelt
 Button {
     id: control
     property string glyph: ""
+    // Why the button is disabled, for readers ("" says only that it is).
+    property string disabledReason: ""
 
     implicitHeight: Theme.buttonHeight
     implicitWidth: Math.max(200, contentItem.implicitWidth + 48)

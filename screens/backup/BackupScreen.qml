@@ -79,6 +79,7 @@ ScreenPage {
                     activeFocusOnTab: !backup.revealed
                     Accessible.role: backup.revealed ? Accessible.Grouping : Accessible.Button
                     Accessible.name: backup.revealed ? "Recovery phrase" : "Tap to reveal"
+                    Accessible.onPressAction: backup.reveal()
                     Keys.onSpacePressed: backup.reveal()
                     Keys.onReturnPressed: backup.reveal()
                     Keys.onEnterPressed: backup.reveal()
@@ -92,6 +93,9 @@ ScreenPage {
                         source: backup
                         // Hidden again while the words are typed back from the user's copy.
                         blurred: !backup.revealed || backup.checkPositions.length > 0
+                        // Its words are read from C++ while they are shown.
+                        Accessible.role: Accessible.List
+                        Accessible.name: "Recovery phrase"
                         indexFont: Theme.mono(11)
                         wordFont: Theme.body(14, 700)
                         cellColor: Theme.surface
@@ -120,6 +124,7 @@ ScreenPage {
                             }
                             BodyText {
                                 text: "Tap to reveal"
+                                Accessible.ignored: true
                                 size: 14
                                 weight: 700
                                 anchors.verticalCenter: parent.verticalCenter
@@ -153,6 +158,7 @@ ScreenPage {
                     width: parent.width - 40
                     text: "I've saved my recovery phrase somewhere safe"
                     enabled: backup.revealed && !backup.busy
+                    disabledReason: "Reveal the words first"
                     checked: backup.confirmed
                     onToggled: backup.setConfirmed(checked)
                 }
@@ -230,6 +236,7 @@ ScreenPage {
                 width: parent.width - 40
                 text: "Open my wallet"
                 enabled: backup.canFinish
+                disabledReason: backup.confirmed ? "Type the words asked for first" : "Tick that you saved the phrase first"
                 busy: backup.busy
                 onClicked: backup.finish()
             }
