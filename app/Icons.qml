@@ -47,6 +47,7 @@ QtObject {
     readonly property string tag: "\ue9ef"
     readonly property string edit: "\ue3c9"
     readonly property string lock: "\ue897"
+    readonly property string undo: "\ue166"
     readonly property string qrCode: "\uef6b"
     readonly property string block: "\ue14b"
     readonly property string badShield: "\uf012"

@@ -115,12 +115,11 @@ QeltApp::QeltApp(QQuickView &view, const QStringList &arguments, const PlatformS
     m_updater = std::make_unique<AppUpdater>();
     m_updater->setUrlLauncher(appServices.urlLauncher);
     // Back in the foreground: check again, unless a check started in the last 6 hours. The
-    // first activation is the start itself, whose check waits 2 s (UpdatePrompts) so that no
-    // request runs while the window makes its first frames.
+    // activations before the first check (2 s after start) are the start itself and wait.
     QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, m_updater.get(),
-                     [updater = m_updater.get(), started = false](Qt::ApplicationState state) mutable {
-                         if (state == Qt::ApplicationActive && std::exchange(started, true))
-                             updater->startMaybeCheck();
+                     [updater = m_updater.get()](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive)
+                             updater->applicationResumed();
                      });
     m_scope->updater = m_updater.get();
     m_scope->assets = m_assets.get();

@@ -70,4 +70,12 @@ class ConnectFailed : public TransportError { using TransportError::TransportErr
 QString errorText(const std::exception &error);
 QString errorText(std::exception_ptr error);
 
+// A plain sentence for the node's known failures (something not found, revoked, not
+// enough funds, a sequence mismatch, out of gas, not allowed), none for any other text.
+// The node's own text stays with the caller: a failed transaction keeps it as its log.
+std::optional<QString> plainNodeText(const QString &nodeText);
+// The node's own text behind a failure that plainNodeText words, "" for any other
+// failure: what a screen keeps for an expandable line under the plain sentence.
+QString nodeTextBehind(std::exception_ptr error);
+
 } // namespace qelt

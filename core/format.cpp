@@ -40,7 +40,7 @@ QString timeAgo(const std::optional<QDateTime> &t, const QDateTime &now)
     if (!t || !t->isValid())
         return QString();
     const qint64 seconds = t->secsTo(now);
-    if (seconds < 45)
+    if (seconds < 60)
         return QStringLiteral("just now");
     const qint64 minutes = seconds / 60;
     if (minutes < 60)

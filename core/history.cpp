@@ -90,6 +90,32 @@ QString nftLabelOf(const Json &msg, bool withoutId)
     return classId + QStringLiteral(" #") + id;
 }
 
+// The coins of an event's "amount" attribute: "1000qelm,5asset/cosmos1…/gold".
+QList<std::pair<QString, BigInt>> coinsOfText(const QString &value)
+{
+    static const QRegularExpression coin(QStringLiteral("^(\\d+)([a-zA-Z][a-zA-Z0-9/:._-]*)$"));
+    QList<std::pair<QString, BigInt>> coins;
+    for (const QString &piece : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch m = coin.match(piece.trimmed());
+        if (m.hasMatch())
+            coins.append({m.captured(2), parseDecimal(m.captured(1)).value_or(0)});
+    }
+    return coins;
+}
+
+// The attribute `key` of an event object, "" when absent.
+QString attribute(const Json &event, const char *key)
+{
+    const Json &attributes = at(event, "attributes");
+    if (!attributes.is_array())
+        return QString();
+    for (const Json &a : attributes) {
+        if (text(a, "key") == QLatin1String(key))
+            return text(a, "value");
+    }
+    return QString();
+}
+
 } // namespace
 
 BigInt sumDenom(const Json &coins)
@@ -215,10 +241,70 @@ TxRecord TxRecord::fromJson(const Json &response, const QString &me)
                     const qsizetype n = outputs.is_array() ? qsizetype(outputs.size()) : 0;
                     setIfNone(counterparty, QStringLiteral("%1 recipients").arg(n));
                 }
+            } else if (type == QLatin1String("/cosmwasm.wasm.v1.MsgExecuteContract")) {
+                actions.append(QStringLiteral("ExecuteContract"));
+                const QString contract = text(msg, "contract");
+                if (!r.contract.isEmpty() && r.contract != contract)
+                    continue;
+                r.contract = contract;
+                const Json &call = at(msg, "msg");
+                if (call.is_object() && call.size() == 1) {
+                    r.contractCall = QString::fromStdString(call.begin().key());
+                    const Json &body = call.begin().value();
+                    if (at(body, "id").is_number_integer())
+                        r.escrowId = at(body, "id").get<qint64>();
+                    if (r.contractCall == QLatin1String("create") && contract == ChainConfig::escrowContract())
+                        setIfNone(counterparty, text(body, "receiver"));
+                }
+                if (text(msg, "sender") != me)
+                    continue;
+                // Funds go from the account to the contract.
+                const Json &funds = at(msg, "funds");
+                sent += sumDenom(funds);
+                if (funds.is_array()) {
+                    for (const Json &coin : funds) {
+                        if (coin.is_object() && text(coin, "denom") != kNative)
+                            sentTokens.add(text(coin, "denom"), amountOf(coin));
+                    }
+                }
+                setIfNone(tokenCounterparty, counterparty.value_or(contract));
+                setIfNone(counterparty, contract);
             } else {
                 actions.append(type.section(QLatin1Char('.'), -1));
             }
         }
+    }
+
+    // What a called contract did: the escrow it names, a settlement, and the payments it
+    // made to the account (a release or a refund).
+    const Json &events = at(response, "events");
+    if (!r.contract.isEmpty() && events.is_array()) {
+        for (const Json &event : events) {
+            const QString type = text(event, "type");
+            if (type == QLatin1String("wasm") && attribute(event, "_contract_address") == r.contract) {
+                bool ok = false;
+                const qint64 id = attribute(event, "escrow_id").toLongLong(&ok);
+                if (ok && r.escrowId < 0)
+                    r.escrowId = id;
+                if (attribute(event, "action") == QLatin1String("settle"))
+                    r.escrowOutcome = attribute(event, "status");
+                const QString caller = attribute(event, "sender");
+                if (!caller.isEmpty() && caller != me)
+                    setIfNone(counterparty, caller);
+            } else if (type == QLatin1String("transfer") && attribute(event, "sender") == r.contract
+                       && attribute(event, "recipient") == me) {
+                for (const auto &[denom, amount] : coinsOfText(attribute(event, "amount"))) {
+                    if (denom == kNative)
+                        received += amount;
+                    else
+                        receivedTokens.add(denom, amount);
+                }
+            }
+        }
+    }
+    if (!r.contract.isEmpty()) {
+        setIfNone(tokenCounterparty, counterparty.value_or(r.contract));
+        setIfNone(counterparty, r.contract);
     }
 
     if (sent == 0 && received == 0 && (!sentTokens.isEmpty() || !receivedTokens.isEmpty())) {

@@ -29,6 +29,14 @@ struct TxRecord {
     QString action;
     QString denom = ChainConfig::native();
     QString nftLabel;
+    // The first contract called ("" for none), the name of its execute message
+    // ("create", "approve_release" ...), the escrow it concerns (from the message or the
+    // contract's events, -1 when none) and, when the transaction settled that escrow,
+    // its new status ("released" or "cancelled").
+    QString contract;
+    QString contractCall;
+    qint64 escrowId = -1;
+    QString escrowOutcome;
 
     bool isToken() const { return denom != QLatin1String(ChainConfig::nativeDenom); }
     // Every field counts: a record that changed in any way is a different record.

@@ -30,6 +30,7 @@ Item {
         cornerRadius: 30
     }
     BalanceCardPainter {
+        id: face
         objectName: "balanceCardFace"
         anchors.fill: parent
         radius: 30
@@ -54,10 +55,14 @@ Item {
             color: Qt.rgba(1, 1, 1, 0.82)
         }
         Item { width: 1; height: 8 }
-        // The amount and its unit on one line, scaled down to fit.
+        // The amount and its unit on one line, scaled down to fit left of the flag band.
         Item {
             id: amountBox
-            readonly property real fit: Math.min(1, content.width / Math.max(1, amountLine.implicitWidth))
+            // Room up to 8 short of the band at the line's top, where it comes nearest.
+            readonly property real room: Math.max(0, Math.min(content.width,
+                face.width > 0 && face.height > 0 ? face.bandStartAt(content.y + amountBox.y) - content.x - 8
+                                                  : content.width))
+            readonly property real fit: Math.min(1, amountBox.room / Math.max(1, amountLine.implicitWidth))
             width: content.width
             height: amountLine.height * amountBox.fit
             Item {

@@ -3,7 +3,8 @@ import QtQuick.Controls.Basic
 import Qelt
 
 // A labelled text field of a form: the label above, the field, and under it the error
-// when there is one, else the help text.
+// when there is one and the help text (a counter, what a blank field means) below it.
+// A field of capital letters ("characters") upper-cases what is typed as it comes.
 Column {
     id: block
     property string label
@@ -18,6 +19,8 @@ Column {
     property bool monospace: false
     // "none", "words", "sentences" or "characters".
     property string capitalisation: "none"
+    // The most characters the field takes (-1: no limit).
+    property int maximumLength: -1
     readonly property bool multiLine: block.lines > 1
     readonly property Item field: block.multiLine ? multi : single
     readonly property int hints: block.keyboardHints | Qt.ImhNoPredictiveText
@@ -38,12 +41,20 @@ Column {
         visible: !block.multiLine
         width: parent.width
         placeholderText: block.hint
+        wrapHint: true
         monospace: block.monospace
         hasError: block.errorText !== ""
         inputMethodHints: block.hints
         Accessible.name: block.label !== "" ? block.label : block.hint
-        Accessible.description: block.errorText !== "" ? block.errorText : block.helpText
+        Accessible.description: block.errorText !== "" && block.helpText !== ""
+                                ? block.errorText + " " + block.helpText : block.errorText + block.helpText
+        maximumLength: block.maximumLength >= 0 ? block.maximumLength : 32767
         onTextEdited: {
+            if (block.capitalisation === "characters" && single.text !== single.text.toUpperCase()) {
+                const at = single.cursorPosition
+                single.text = single.text.toUpperCase()
+                single.cursorPosition = at
+            }
             block.text = single.text
             block.edited()
         }
@@ -70,8 +81,14 @@ Column {
         Accessible.role: Accessible.EditableText
         Accessible.multiLine: true
         Accessible.name: block.label !== "" ? block.label : block.hint
-        Accessible.description: block.errorText !== "" ? block.errorText : block.helpText
+        Accessible.description: block.errorText !== "" && block.helpText !== ""
+                                ? block.errorText + " " + block.helpText : block.errorText + block.helpText
         onTextChanged: {
+            if (block.maximumLength >= 0 && multi.length > block.maximumLength) {
+                const at = Math.min(multi.cursorPosition, block.maximumLength)
+                multi.remove(block.maximumLength, multi.length)
+                multi.cursorPosition = at
+            }
             if (multi.text !== block.text && multi.activeFocus) {
                 block.text = multi.text
                 block.edited()
@@ -105,11 +122,12 @@ Column {
         text: block.errorText
         size: 12
         color: Theme.error
+        wrapMode: Text.Wrap
     }
     BodyText {
         objectName: "formFieldHelp"
         width: parent.width
-        visible: block.errorText === "" && block.helpText !== ""
+        visible: block.helpText !== ""
         text: block.helpText
         size: 12
         muted: true

@@ -2,9 +2,11 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Qelt
 
-// A second action beside a filled button: outlined, full width, 58 high.
+// A second action beside a filled button: outlined, full width, 58 high. An optional
+// `glyph` (from Icons) stands before the text.
 Button {
     id: control
+    property string glyph: ""
     // Why the button is disabled, for readers ("" says only that it is).
     property string disabledReason: ""
 
@@ -20,11 +22,22 @@ Button {
 
     contentItem: Item {
         implicitWidth: children[0].implicitWidth
-        Text {
+        Row {
             anchors.centerIn: parent
-            text: control.text
-            font: control.font
-            color: control.enabled ? Theme.white : Theme.muted
+            spacing: 10
+            Icon {
+                visible: control.glyph !== ""
+                anchors.verticalCenter: parent.verticalCenter
+                glyph: control.glyph
+                size: 20
+                color: control.enabled ? Theme.white : Theme.muted
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: control.text
+                font: control.font
+                color: control.enabled ? Theme.white : Theme.muted
+            }
         }
     }
     background: Rectangle {

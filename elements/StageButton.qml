@@ -16,12 +16,23 @@ FilledButton {
 
     contentItem: Item {
         implicitWidth: children[0].implicitWidth
-        Text {
+        Row {
             anchors.centerIn: parent
             visible: !control.running
-            text: control.text
-            font: control.font
-            color: control.enabled ? Theme.white : Theme.muted
+            spacing: 10
+            Icon {
+                visible: control.glyph !== ""
+                anchors.verticalCenter: parent.verticalCenter
+                glyph: control.glyph
+                size: 20
+                color: control.enabled ? Theme.white : Theme.muted
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: control.text
+                font: control.font
+                color: control.enabled ? Theme.white : Theme.muted
+            }
         }
         Row {
             anchors.centerIn: parent

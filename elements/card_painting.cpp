@@ -9,8 +9,29 @@
 #include <QRadialGradient>
 
 #include <algorithm>
+#include <cmath>
 
 namespace qelt {
+
+namespace {
+
+// The flag band across the card's upper right, in fractions of the card's size.
+const QPointF kBandFrom(0.66, -0.2);
+const QPointF kBandTo(1.08, 0.62);
+constexpr qreal kBandWidthFactor = 0.34;
+
+} // namespace
+
+qreal balanceCardBandStart(const QSizeF &size, qreal y)
+{
+    if (size.isEmpty())
+        return 0;
+    const QPointF p1(kBandFrom.x() * size.width(), kBandFrom.y() * size.height());
+    const QPointF d(QPointF(kBandTo.x() * size.width(), kBandTo.y() * size.height()) - p1);
+    const qreal halfThickness = std::min(size.width(), size.height()) * kBandWidthFactor / 2;
+    // The centre line at y, less the band's half thickness measured across the line.
+    return p1.x() + (y - p1.y()) * d.x() / d.y() - halfThickness * std::hypot(d.x(), d.y()) / d.y();
+}
 
 void paintBalanceCard(QPainter &painter, const QSizeF &size, qreal radius, const CardFaceColors &colors)
 {
@@ -28,7 +49,7 @@ void paintBalanceCard(QPainter &painter, const QSizeF &size, qreal radius, const
     face.setColorAt(1, colors.dark);
     painter.fillRect(QRectF(QPointF(0, 0), size), face);
 
-    paintFlagBand(painter, size, QPointF(0.66, -0.2), QPointF(1.08, 0.62), 0.34, 1.0);
+    paintFlagBand(painter, size, kBandFrom, kBandTo, kBandWidthFactor, 1.0);
 
     // Centred at (-0.9, -1.1) of the card's alignment space (-1 to 1 from edge to edge),
     // with a radius of 1.2 times the shorter side.
@@ -53,6 +74,11 @@ void BalanceCardPainter::setRadius(qreal radius)
     m_radius = radius;
     Q_EMIT radiusChanged();
     update();
+}
+
+qreal BalanceCardPainter::bandStartAt(qreal y) const
+{
+    return balanceCardBandStart(size(), y);
 }
 
 void BalanceCardPainter::paint(QPainter *painter)

@@ -22,6 +22,10 @@ struct CardFaceColors {
 // corner, the flag's band across the upper right, and a soft white highlight from the
 // top-left.
 void paintBalanceCard(QPainter &painter, const QSizeF &size, qreal radius, const CardFaceColors &colors);
+// Where the flag band begins at height y of a card of `size`: everything left of it is
+// clear of the band. The band leans right going down, so at the top of a line of text is
+// where the line comes nearest to it.
+qreal balanceCardBandStart(const QSizeF &size, qreal y);
 
 class BalanceCardPainter : public QQuickPaintedItem {
     Q_OBJECT
@@ -36,6 +40,8 @@ public:
 
     qreal radius() const { return m_radius; }
     void setRadius(qreal radius);
+    // balanceCardBandStart for this item's size.
+    Q_INVOKABLE qreal bandStartAt(qreal y) const;
 
     void paint(QPainter *painter) override;
 

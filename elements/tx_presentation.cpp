@@ -37,12 +37,54 @@ const ActionStyle kActionStyles[] = {
     {"BurnTokens", {kMuted, QStringLiteral("flame"), QString(), QStringLiteral("Burned tokens")}},
 };
 
+bool isEscrowCall(const TxRecord &record)
+{
+    return !record.contract.isEmpty() && record.contract == ChainConfig::escrowContract();
+}
+
+QString signOf(const TxRecord &record)
+{
+    switch (record.direction) {
+    case TxDirection::sent: return QStringLiteral("-");
+    case TxDirection::received: return QStringLiteral("+");
+    default: return QString();
+    }
+}
+
+// A call of the escrow contract, by what it did: the settlement first, then the message.
+TxStyle escrowStyle(const TxRecord &record)
+{
+    const QString escrow = record.escrowId >= 0 ? QStringLiteral("Escrow #%1").arg(record.escrowId)
+                                                : QStringLiteral("Escrow");
+    const QString sign = signOf(record);
+    if (record.escrowOutcome == QLatin1String("released"))
+        return {kSuccess, QStringLiteral("checkCircle"), sign, escrow + QStringLiteral(" released")};
+    if (record.escrowOutcome == QLatin1String("cancelled"))
+        return {kMuted, QStringLiteral("undo"), sign, escrow + QStringLiteral(" cancelled")};
+    const QString &call = record.contractCall;
+    if (call == QLatin1String("create"))
+        return {kAccent, QStringLiteral("lock"), sign, escrow + QStringLiteral(" opened")};
+    if (call == QLatin1String("approve_release"))
+        return {kWhite, QStringLiteral("check"), sign, escrow + QStringLiteral(": release approved")};
+    if (call == QLatin1String("approve_cancel"))
+        return {kWhite, QStringLiteral("undo"), sign, escrow + QStringLiteral(": cancel approved")};
+    if (call == QLatin1String("withdraw_approval"))
+        return {kMuted, QStringLiteral("close"), sign, escrow + QStringLiteral(": approval withdrawn")};
+    if (call == QLatin1String("resolve"))
+        return {kWarning, QStringLiteral("handshake"), sign, escrow + QStringLiteral(" settled")};
+    return {kWarning, QStringLiteral("handshake"), sign, escrow};
+}
+
 } // namespace
 
 TxStyle txStyle(const TxRecord &record)
 {
     if (record.code != 0)
         return {kMuted, QStringLiteral("close"), QString(), QStringLiteral("Failed")};
+    if (isEscrowCall(record))
+        return escrowStyle(record);
+    if (!record.contract.isEmpty())
+        return {kWarning, QStringLiteral("bolt"), signOf(record), QStringLiteral("Contract call")};
     switch (record.direction) {
     case TxDirection::sent:
         return {kAccent, QStringLiteral("northEast"), QStringLiteral("-"), QStringLiteral("Sent")};
@@ -67,7 +109,19 @@ QString txSubtitle(const TxRecord &record, const QDateTime &now)
                            ? shortAddress(record.counterparty, 9, 4)
                            : record.counterparty;
     QString text;
-    switch (record.direction) {
+    if (!record.contract.isEmpty() && record.counterparty == record.contract) {
+        const QString contract = isEscrowCall(record)
+                                     ? QStringLiteral("the escrow contract")
+                                     : QStringLiteral("contract %1").arg(shortAddress(record.contract, 9, 4));
+        if (record.direction == TxDirection::received)
+            text = QStringLiteral("From ") + contract;
+        else if (record.direction == TxDirection::sent)
+            text = QStringLiteral("To ") + contract;
+        else
+            text = contract.at(0).toUpper() + contract.mid(1);
+    } else if (!record.contract.isEmpty() && record.direction == TxDirection::other) {
+        text = QStringLiteral("With %1").arg(cp);
+    } else switch (record.direction) {
     case TxDirection::sent: text = QStringLiteral("To %1").arg(cp); break;
     case TxDirection::received: text = QStringLiteral("From %1").arg(cp); break;
     case TxDirection::self: text = QStringLiteral("Your own address"); break;
@@ -110,6 +164,12 @@ QList<TxDetailRow> txDetailRows(const TxRecord &record)
                      true, cp});
     } else if (!cp.isEmpty()) {
         rows.append({QStringLiteral("To"), cp, false, QString()});
+    }
+    if (!record.contract.isEmpty()) {
+        if (record.escrowId >= 0)
+            rows.append({QStringLiteral("Escrow"), QStringLiteral("#%1").arg(record.escrowId), false, QString()});
+        if (record.contract != cp)
+            rows.append({QStringLiteral("Contract"), shortAddress(record.contract, 14, 8), true, record.contract});
     }
     if (record.direction == TxDirection::sent || record.direction == TxDirection::self)
         rows.append({QStringLiteral("Network fee"),

@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QTimer>
 
 #include <QCoro/QCoroNetworkReply>
 
@@ -138,6 +139,16 @@ QCoro::Task<std::optional<RegisterEntry>> AppUpdater::fetchLatest()
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     std::unique_ptr<QNetworkReply> reply(m_network->get(request));
     QNetworkReply *raw = reply.get();
+    // The limit holds for the whole check: a server that trickles a byte now and then
+    // keeps the transfer timeout from ever firing.
+    auto pastDeadline = std::make_shared<bool>(false);
+    auto *deadline = new QTimer(raw);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, raw, [raw, pastDeadline] {
+        *pastDeadline = true;
+        raw->abort();
+    });
+    deadline->start(m_timeout);
     // Stop reading a register that grows beyond any real one.
     QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw](qint64 received, qint64) {
         if (received > kMaxRegisterBytes)
@@ -146,7 +157,7 @@ QCoro::Task<std::optional<RegisterEntry>> AppUpdater::fetchLatest()
     co_await qCoro(raw).waitForFinished();
 
     const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (raw->error() == QNetworkReply::OperationCanceledError && status == 0)
+    if (*pastDeadline || (raw->error() == QNetworkReply::OperationCanceledError && status == 0))
         throw TimeoutError(QStringLiteral("The update check timed out."));
     if (status == 0)
         throw TransportError(QStringLiteral("Can't reach the update server: %1").arg(raw->errorString()));
@@ -177,6 +188,30 @@ bool AppUpdater::openDownload() const
 void AppUpdater::startMaybeCheck()
 {
     maybeCheck();
+}
+
+void AppUpdater::startFirstCheck()
+{
+    m_firstCheckDone = true;
+    maybeCheck();
+}
+
+void AppUpdater::applicationResumed()
+{
+    if (m_firstCheckDone)
+        maybeCheck();
+}
+
+QString AppUpdater::failureLine() const
+{
+    if (m_state != UpdateState::failed)
+        return QString();
+    QString error = m_error.value_or(QString()).trimmed();
+    while (error.endsWith(QLatin1Char('.')))
+        error.chop(1);
+    if (error.isEmpty())
+        error = QStringLiteral("unknown error");
+    return QStringLiteral("Update check failed: %1. Tap to retry.").arg(error);
 }
 
 } // namespace qelt

@@ -35,6 +35,8 @@ class AppUpdater : public QObject {
     Q_PROPERTY(QString installedLabel READ installedLabel NOTIFY changed)
     Q_PROPERTY(bool developmentBuild READ developmentBuild NOTIFY changed)
     Q_PROPERTY(QString error READ errorText NOTIFY changed)
+    // "Update check failed: {error}. Tap to retry." while the state is failed, else "".
+    Q_PROPERTY(QString failureLine READ failureLine NOTIFY changed)
     // The last entry read: {versionName, versionCode, url, notes, label}, or null.
     Q_PROPERTY(QVariant latest READ latestVariant NOTIFY changed)
 
@@ -62,12 +64,17 @@ public:
 
     Q_INVOKABLE void startCheck(bool manual);
     Q_INVOKABLE void startMaybeCheck();
+    // The automatic checks: the first one some time after start (the prompter's timer),
+    // later ones whenever the application comes back to the foreground. Activations
+    // before the first check (the window showing at start) do not check.
+    Q_INVOKABLE void startFirstCheck();
+    void applicationResumed();
     // Opens the latest entry's package URL in the browser; false when there is none
     // or no launcher.
     Q_INVOKABLE bool openDownload() const;
     void setUrlLauncher(UrlLauncher *launcher) { m_launcher = launcher; }
 
-    // For tests: the installed version, the clock and the request time limit.
+    // For tests: the installed version, the clock and the time limit of a whole check.
     void setInstalled(QString name, qint64 buildCode);
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
@@ -79,6 +86,7 @@ public:
 
     QString stateName() const;
     QString errorText() const { return m_error.value_or(QString()); }
+    QString failureLine() const;
     QVariant latestVariant() const;
 
 Q_SIGNALS:
@@ -103,6 +111,7 @@ private:
     std::optional<QString> m_error;
     std::optional<QDateTime> m_lastCheck;
     bool m_checking = false;
+    bool m_firstCheckDone = false;
 };
 
 } // namespace qelt

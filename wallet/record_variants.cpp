@@ -116,6 +116,10 @@ QVariantMap txRecordToVariant(const TxRecord &record)
         {QStringLiteral("denom"), record.denom},
         {QStringLiteral("nftLabel"), record.nftLabel},
         {QStringLiteral("isToken"), record.isToken()},
+        {QStringLiteral("contract"), record.contract},
+        {QStringLiteral("contractCall"), record.contractCall},
+        {QStringLiteral("escrowId"), record.escrowId},
+        {QStringLiteral("escrowOutcome"), record.escrowOutcome},
     };
 }
 
@@ -141,6 +145,10 @@ TxRecord txRecordFromVariant(const QVariantMap &map)
     if (map.contains(QStringLiteral("denom")))
         record.denom = map.value(QStringLiteral("denom")).toString();
     record.nftLabel = map.value(QStringLiteral("nftLabel")).toString();
+    record.contract = map.value(QStringLiteral("contract")).toString();
+    record.contractCall = map.value(QStringLiteral("contractCall")).toString();
+    record.escrowId = map.value(QStringLiteral("escrowId"), qint64(-1)).toLongLong();
+    record.escrowOutcome = map.value(QStringLiteral("escrowOutcome")).toString();
     return record;
 }
 

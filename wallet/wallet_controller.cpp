@@ -149,7 +149,7 @@ struct WipeOnExit {
 QString describeError(const std::exception &error, const QString &endpoint)
 {
     if (const auto *e = dynamic_cast<const ChainException *>(&error))
-        return e->message();
+        return plainNodeText(e->message()).value_or(e->message());
     if (const auto *e = dynamic_cast<const FormatError *>(&error))
         return e->message();
     if (dynamic_cast<const TimeoutError *>(&error))

@@ -27,9 +27,11 @@ struct DialogDeleter {
 };
 using DialogHandle = std::unique_ptr<QFileDialog, DialogDeleter>;
 
-QString documentsFolder()
+// The folder of the last file chosen in any dialog of this run.
+QString &lastFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    static QString folder;
+    return folder;
 }
 
 // The one file the dialog gave, or none when it was cancelled.
@@ -40,10 +42,32 @@ QCoro::Task<std::optional<QString>> chosenFile(DialogHandle dialog)
     const QStringList chosen = dialog->selectedFiles();
     if (result != QDialog::Accepted || chosen.isEmpty())
         co_return std::nullopt;
+    DesktopFilePicker::rememberFolderOf(chosen.constFirst());
     co_return chosen.constFirst();
 }
 
 } // namespace
+
+QString DesktopFilePicker::startFolder()
+{
+    for (const QString &folder : {lastFolder(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)}) {
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QDir::homePath();
+}
+
+void DesktopFilePicker::rememberFolderOf(const QString &chosenFile)
+{
+    lastFolder() = QFileInfo(chosenFile).absolutePath();
+}
+
+void DesktopFilePicker::placeDialog(QFileDialog &dialog, const QString &fileName)
+{
+    dialog.setDirectory(startFolder());
+    if (!fileName.isEmpty())
+        dialog.selectFile(fileName);
+}
 
 QString DesktopFilePicker::nameFilter(const QStringList &extensions)
 {
@@ -79,7 +103,8 @@ void DesktopFilePicker::writeFile(const QString &path, const QByteArray &bytes)
 
 QCoro::Task<std::optional<PickedFile>> DesktopFilePicker::open(QString title, QStringList extensions)
 {
-    DialogHandle dialog(new QFileDialog(nullptr, title, documentsFolder(), nameFilter(extensions)));
+    DialogHandle dialog(new QFileDialog(nullptr, title, QString(), nameFilter(extensions)));
+    placeDialog(*dialog);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     const std::optional<QString> path = co_await chosenFile(std::move(dialog));
@@ -90,9 +115,10 @@ QCoro::Task<std::optional<PickedFile>> DesktopFilePicker::open(QString title, QS
 
 QCoro::Task<std::optional<QString>> DesktopFilePicker::saveAs(QString title, QString fileName, QByteArray bytes)
 {
-    DialogHandle dialog(new QFileDialog(nullptr, title, QDir(documentsFolder()).filePath(fileName)));
+    DialogHandle dialog(new QFileDialog(nullptr, title));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
+    placeDialog(*dialog, fileName);
     const QString suffix = QFileInfo(fileName).suffix();
     if (!suffix.isEmpty()) {
         dialog->setNameFilter(nameFilter({suffix}));

@@ -2,6 +2,8 @@
 
 #include "platform/file_picker.h"
 
+class QFileDialog;
+
 namespace qelt {
 
 // The desktop's open and save dialogs (QFileDialog, which goes through the desktop's
@@ -21,6 +23,14 @@ public:
     static QByteArray readFile(const QString &path);
     // Writes the bytes to `path` through a temporary file. StateError when that fails.
     static void writeFile(const QString &path, const QByteArray &bytes);
+
+    // The folder a dialog opens in: the last one a file was chosen in, else the user's
+    // Documents folder, else the home folder (only folders that exist).
+    static QString startFolder();
+    // Remembers the folder of a chosen file for the next dialog.
+    static void rememberFolderOf(const QString &chosenFile);
+    // Opens `dialog` in startFolder() with only `fileName` ("" for none) in its name box.
+    static void placeDialog(QFileDialog &dialog, const QString &fileName = QString());
 };
 
 } // namespace qelt

@@ -1,5 +1,7 @@
 #include "host/services/desktop_print_service.h"
 
+#include "host/services/desktop_file_picker.h"
+
 #include "core/errors.h"
 #include "core/pdf/pdf_engine.h"
 
@@ -93,23 +95,24 @@ QCoro::Task<> DesktopPrintService::printPages(QPrinter &printer, QByteArray pdf)
         throw StateError(QStringLiteral("The printer could not finish the job."));
 }
 
-QCoro::Task<> DesktopPrintService::share(QByteArray pdf, QString fileName)
+QCoro::Task<std::optional<QString>> DesktopPrintService::share(QByteArray pdf, QString fileName)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    DialogHandle<QFileDialog> dialog(new QFileDialog(nullptr, QStringLiteral("Save the signed PDF"),
-                                                     QDir(folder).filePath(fileName),
+    DialogHandle<QFileDialog> dialog(new QFileDialog(nullptr, QStringLiteral("Save the signed PDF"), QString(),
                                                      QStringLiteral("PDF documents (*.pdf)")));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setDefaultSuffix(QStringLiteral("pdf"));
+    DesktopFilePicker::placeDialog(*dialog, fileName);
     dialog->open();
     const int result = co_await qCoro(dialog.get(), &QDialog::finished);
     const QStringList chosen = dialog->selectedFiles();
     if (result != QDialog::Accepted || chosen.isEmpty())
-        co_return;
+        co_return std::nullopt;
+    DesktopFilePicker::rememberFolderOf(chosen.constFirst());
     QSaveFile file(chosen.constFirst());
     if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
         throw StateError(QStringLiteral("Could not save the PDF: %1").arg(file.errorString()));
+    co_return chosen.constFirst();
 }
 
 } // namespace qelt

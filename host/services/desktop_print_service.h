@@ -15,7 +15,7 @@ public:
     QCoro::Task<> print(QByteArray pdf, QString documentName, QSizeF pageSize) override;
     // Lets the user choose where to save the PDF, suggesting `fileName` in the documents
     // folder, and writes it there. StateError when writing fails.
-    QCoro::Task<> share(QByteArray pdf, QString fileName) override;
+    QCoro::Task<std::optional<QString>> share(QByteArray pdf, QString fileName) override;
 
     // Draws the pages of `pdf` in the printer's page range, each rendered by the PDF
     // engine at the printer's resolution (at most kMaxPrintDpi, and at most

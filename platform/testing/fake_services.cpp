@@ -64,10 +64,11 @@ QCoro::Task<> FakePrintService::print(QByteArray pdf, QString documentName, QSiz
     jobs.append({pdf, documentName, pageSize, false});
 }
 
-QCoro::Task<> FakePrintService::share(QByteArray pdf, QString fileName)
+QCoro::Task<std::optional<QString>> FakePrintService::share(QByteArray pdf, QString fileName)
 {
     co_await QCoro::sleepFor(0ms);
     jobs.append({pdf, fileName, QSizeF(), true});
+    co_return sharePath;
 }
 
 void FakeConnectivity::setOnline(bool online)

@@ -100,9 +100,11 @@ public:
     };
 
     QCoro::Task<> print(QByteArray pdf, QString documentName, QSizeF pageSize) override;
-    QCoro::Task<> share(QByteArray pdf, QString fileName) override;
+    // Gives sharePath as the place it was saved.
+    QCoro::Task<std::optional<QString>> share(QByteArray pdf, QString fileName) override;
 
     QList<Job> jobs;
+    std::optional<QString> sharePath;
 };
 
 class FakeConnectivity : public Connectivity {

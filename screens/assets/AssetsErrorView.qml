@@ -5,6 +5,8 @@ import Qelt
 Column {
     id: view
     property string text
+    // The network's own words behind the text, "" for none.
+    property string detail
     signal retry()
 
     spacing: 16
@@ -21,6 +23,10 @@ Column {
         horizontalAlignment: Text.AlignHCenter
         text: view.text
         size: 15
+    }
+    ErrorDetailLine {
+        width: parent.width
+        detail: view.detail
     }
     OutlinedButton {
         objectName: "assetsRetryButton"

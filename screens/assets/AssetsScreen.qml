@@ -74,6 +74,7 @@ ScreenPage {
             anchors.centerIn: parent
             width: Math.min(parent.width - 40, 420)
             text: assetsModel.errorText
+            detail: assetsModel.errorDetail
             onRetry: assetsModel.reload()
         }
         StackLayout {

@@ -1,6 +1,7 @@
 #include "screens/assets/assets_screen_model.h"
 
 #include "core/amounts.h"
+#include "core/errors.h"
 #include "elements/wallet_scope.h"
 #include "screens/assets/asset_form_model.h"
 #include "screens/assets/asset_rows.h"
@@ -72,6 +73,8 @@ void AssetsScreenModel::attach(WalletController &controller, AssetService *servi
     m_controller = &controller;
     if (service)
         connect(service, &AssetService::submitted, this, &AssetsScreenModel::reload);
+    // The collection records of held NFTs arrive with the controller's refreshes.
+    connect(&controller, &WalletController::changed, this, &AssetsScreenModel::showHeldNfts);
     reload();
 }
 
@@ -119,16 +122,19 @@ QCoro::Task<> AssetsScreenModel::load()
     Q_EMIT changed();
     std::optional<AssetsOverview> overview;
     QString error;
+    QString detail;
     try {
         overview = co_await controller->loadAssets();
     } catch (...) {
         error = describeError(std::current_exception(), controller ? controller->endpoint() : QString());
+        detail = nodeTextBehind(std::current_exception());
     }
     // Gone, or replaced by a later load.
     if (!self || generation != m_generation)
         co_return;
     m_loading = false;
     m_error = error;
+    m_errorDetail = detail;
     if (overview)
         m_overview = std::move(overview);
     show();
@@ -158,11 +164,7 @@ void AssetsScreenModel::show()
         collections.append(collectionRow(c, int(o.nftsIn(c).size()), canMintInto(o.params, c)));
     m_collections->setRows(collections);
 
-    QList<QVariantMap> held;
-    // The collection records of held NFTs come from the controller's map.
-    for (const Nft &nft : o.nfts)
-        held.append(nftRow(nft, knownClass(m_controller, nft.classId)));
-    m_heldNfts->setRows(held);
+    showHeldNfts();
 
     QList<QVariantMap> created;
     QList<QVariantMap> others;
@@ -175,6 +177,17 @@ void AssetsScreenModel::show()
     m_createdTokens->setRows(created);
     m_allOtherTokens = std::move(others);
     m_otherTokens->setRows(m_allOtherTokens.mid(0, m_otherTokensShown));
+}
+
+void AssetsScreenModel::showHeldNfts()
+{
+    if (!m_overview)
+        return;
+    QList<QVariantMap> held;
+    // The collection records of held NFTs come from the controller's map.
+    for (const Nft &nft : m_overview->nfts)
+        held.append(nftRow(nft, knownClass(m_controller, nft.classId)));
+    m_heldNfts->setRows(held);
 }
 
 void AssetsScreenModel::showMoreOtherTokens()

@@ -30,6 +30,8 @@ class AssetsScreenModel : public QObject, public QQmlParserStatus {
     // "loading", "failed" or "ready".
     Q_PROPERTY(QString state READ state NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    // The node's own words behind errorText when it is worded plainly, else "".
+    Q_PROPERTY(QString errorDetail READ errorDetail NOTIFY changed)
     Q_PROPERTY(bool nftEnabled READ nftEnabled NOTIFY changed)
     Q_PROPERTY(bool tokensEnabled READ tokensEnabled NOTIFY changed)
     Q_PROPERTY(QVariantList nftFacts READ nftFacts NOTIFY changed)
@@ -54,6 +56,7 @@ public:
 
     QString state() const;
     const QString &errorText() const { return m_error; }
+    const QString &errorDetail() const { return m_errorDetail; }
     const std::optional<AssetsOverview> &overview() const { return m_overview; }
     bool nftEnabled() const { return m_overview && m_overview->params.nftEnabled; }
     bool tokensEnabled() const { return m_overview && m_overview->params.tokensEnabled; }
@@ -89,6 +92,7 @@ private:
     QCoro::Task<> load();
     void show();
     std::optional<NftClass> classOf(const QString &classId) const;
+    void showHeldNfts();
     // The parameters, balance and address of the overview shown now (there must be one).
     AssetFormSetup baseSetup() const;
 
@@ -97,6 +101,7 @@ private:
     bool m_loading = false;
     quint64 m_generation = 0;
     QString m_error;
+    QString m_errorDetail;
     RecordListModel *m_collections;
     RecordListModel *m_heldNfts;
     RecordListModel *m_createdTokens;

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Qelt
 
@@ -8,12 +9,12 @@ ScreenPage {
     objectName: "backupScreen"
     required property bool viewOnly
 
-    title: model.title
-    backEnabled: !model.busy
+    title: backup.title
+    backEnabled: !backup.busy
     toastClearance: footer.visible ? footer.height : 0
 
     BackupScreenModel {
-        id: model
+        id: backup
         viewOnly: screen.viewOnly
         onFinished: Navigation.popToRoot()
         onFailed: message => Toasts.showError(message)
@@ -62,7 +63,7 @@ ScreenPage {
                         BodyText {
                             objectName: "backupWarning"
                             width: warningRow.width - 22 - warningRow.spacing
-                            text: model.warning
+                            text: backup.warning
                             size: 14
                             lineHeightFactor: 1.45
                         }
@@ -76,13 +77,13 @@ ScreenPage {
                     height: grid.implicitHeight
                     // Until revealed, a button for the keyboard and for readers; it keeps
                     // its place in the Tab order until the focus moves on.
-                    activeFocusOnTab: !model.revealed || activeFocus
-                    Accessible.role: model.revealed ? Accessible.Grouping : Accessible.Button
-                    Accessible.name: model.revealed ? "Recovery phrase" : "Tap to reveal"
-                    Accessible.onPressAction: model.reveal()
-                    Keys.onSpacePressed: model.reveal()
-                    Keys.onReturnPressed: model.reveal()
-                    Keys.onEnterPressed: model.reveal()
+                    activeFocusOnTab: !backup.revealed || activeFocus
+                    Accessible.role: backup.revealed ? Accessible.Grouping : Accessible.Button
+                    Accessible.name: backup.revealed ? "Recovery phrase" : "Tap to reveal"
+                    Accessible.onPressAction: backup.reveal()
+                    Keys.onSpacePressed: backup.reveal()
+                    Keys.onReturnPressed: backup.reveal()
+                    Keys.onEnterPressed: backup.reveal()
                     FocusRing {
                         radius: 12
                     }
@@ -90,8 +91,9 @@ ScreenPage {
                         id: grid
                         objectName: "wordGrid"
                         anchors.fill: parent
-                        source: model
-                        blurred: !model.revealed
+                        source: backup
+                        // Hidden again while the words are typed back from the user's copy.
+                        blurred: !backup.revealed || backup.checkPositions.length > 0
                         // Its words are read from C++ while they are shown.
                         Accessible.role: Accessible.List
                         Accessible.name: "Recovery phrase"
@@ -104,7 +106,7 @@ ScreenPage {
                     }
                     Rectangle {
                         objectName: "revealPill"
-                        visible: !model.revealed
+                        visible: !backup.revealed
                         anchors.centerIn: parent
                         width: pillRow.implicitWidth + 36
                         height: 44
@@ -133,32 +135,85 @@ ScreenPage {
                     MouseArea {
                         objectName: "revealArea"
                         anchors.fill: parent
-                        enabled: !model.revealed
+                        enabled: !backup.revealed
                         cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
-                        onClicked: model.reveal()
+                        onClicked: backup.reveal()
                     }
                 }
 
-                Item { width: 1; height: 12; visible: model.revealed }
+                Item { width: 1; height: 12; visible: copyButton.visible }
                 TextButton {
+                    id: copyButton
                     objectName: "copyPhraseButton"
-                    visible: model.revealed
+                    visible: backup.revealed && backup.checkPositions.length === 0
                     anchors.horizontalCenter: parent.horizontalCenter
                     glyph: Icons.copy
                     text: "Copy to clipboard"
-                    onClicked: model.copyPhrase()
+                    onClicked: backup.copyPhrase()
                 }
 
-                Item { width: 1; height: 16; visible: !model.viewOnly }
+                Item { width: 1; height: 16; visible: !backup.viewOnly }
                 AppCheckBox {
                     objectName: "confirmCheck"
-                    visible: !model.viewOnly
+                    visible: !backup.viewOnly
                     width: parent.width - 40
                     text: "I've saved my recovery phrase somewhere safe"
-                    enabled: model.revealed && !model.busy
+                    enabled: backup.revealed && !backup.busy
                     disabledReason: "Reveal the words first"
-                    checked: model.confirmed
-                    onToggled: model.setConfirmed(checked)
+                    checked: backup.confirmed
+                    onToggled: backup.setConfirmed(checked)
+                }
+
+                // After the tick: three words of the phrase, typed back from the copy
+                // the user made. The model compares them; nothing here knows the words.
+                Item { width: 1; height: 16; visible: checkColumn.visible }
+                Column {
+                    id: checkColumn
+                    objectName: "wordCheck"
+                    visible: backup.checkPositions.length > 0
+                    width: parent.width - 40
+                    spacing: 12
+                    BodyText {
+                        width: parent.width
+                        text: "To be sure your copy is right, type these words from it."
+                        size: 14
+                        muted: true
+                        wrapMode: Text.Wrap
+                    }
+                    Repeater {
+                        model: backup.checkPositions
+                        Column {
+                            id: slotColumn
+                            required property int index
+                            required property int modelData
+                            width: checkColumn.width
+                            spacing: 8
+                            SectionLabel {
+                                width: parent.width
+                                text: "Word " + slotColumn.modelData
+                            }
+                            AppTextField {
+                                objectName: "checkWord_" + slotColumn.index
+                                width: parent.width
+                                placeholderText: "Word " + slotColumn.modelData
+                                hasError: backup.checkErrorSlot === slotColumn.index
+                                enabled: !backup.busy
+                                inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                                                  | Qt.ImhSensitiveData | Qt.ImhPreferLowercase
+                                onTextEdited: backup.setCheckWord(slotColumn.index, text)
+                                onAccepted: backup.finish()
+                            }
+                        }
+                    }
+                    BodyText {
+                        objectName: "checkError"
+                        visible: backup.checkError !== ""
+                        width: parent.width
+                        text: backup.checkError
+                        size: 13
+                        color: Theme.error
+                        wrapMode: Text.Wrap
+                    }
                 }
             }
         }
@@ -166,7 +221,7 @@ ScreenPage {
 
     Rectangle {
         id: footer
-        visible: !model.viewOnly
+        visible: !backup.viewOnly
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
@@ -181,10 +236,10 @@ ScreenPage {
                 y: 16
                 width: parent.width - 40
                 text: "Open my wallet"
-                enabled: model.canFinish
-                disabledReason: "Tick that you saved the phrase first"
-                busy: model.busy
-                onClicked: model.finish()
+                enabled: backup.canFinish
+                disabledReason: backup.confirmed ? "Type the words asked for first" : "Tick that you saved the phrase first"
+                busy: backup.busy
+                onClicked: backup.finish()
             }
         }
     }

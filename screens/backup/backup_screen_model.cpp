@@ -6,9 +6,16 @@
 #include "elements/wallet_scope.h"
 #include "wallet/wallet_controller.h"
 
+#include <QRandomGenerator>
+
+#include <algorithm>
+
 namespace qelt {
 
 namespace {
+
+// How many words of the phrase the user types back before the wallet is made.
+constexpr int kCheckedWords = 3;
 
 // Where the word at `index` of a phrase of words between spaces lies: {start, length},
 // length 0 when there is no such word.
@@ -40,6 +47,68 @@ BackupScreenModel::BackupScreenModel(QObject *parent) : QObject(parent) {}
 BackupScreenModel::~BackupScreenModel()
 {
     secureWipe(m_phrase);
+    wipeCheckWords();
+}
+
+void BackupScreenModel::wipeCheckWords()
+{
+    for (QString &word : m_checkWords)
+        secureWipe(word);
+    m_checkWords = QStringList(m_checkPositions.size());
+}
+
+void BackupScreenModel::pickCheckPositions()
+{
+    m_checkPositions.clear();
+    const int count = wordCount();
+    QRandomGenerator *random = QRandomGenerator::system();
+    while (m_checkPositions.size() < std::min(kCheckedWords, count)) {
+        const int position = int(random->bounded(count)) + 1;
+        if (!m_checkPositions.contains(position))
+            m_checkPositions.append(position);
+    }
+    std::sort(m_checkPositions.begin(), m_checkPositions.end());
+    wipeCheckWords();
+    Q_EMIT checkPositionsChanged();
+}
+
+bool BackupScreenModel::canFinish() const
+{
+    if (!m_confirmed || m_busy || m_viewOnly || m_phrase.isEmpty())
+        return false;
+    return std::all_of(m_checkWords.cbegin(), m_checkWords.cend(),
+                       [](const QString &word) { return !word.trimmed().isEmpty(); });
+}
+
+void BackupScreenModel::setCheckWord(int slot, const QString &word)
+{
+    if (slot < 0 || slot >= m_checkWords.size())
+        return;
+    secureWipe(m_checkWords[slot]);
+    m_checkWords[slot] = word;
+    m_checkError.clear();
+    m_checkErrorSlot = -1;
+    Q_EMIT stateChanged();
+}
+
+bool BackupScreenModel::checkWordsMatch()
+{
+    for (qsizetype i = 0; i < m_checkPositions.size(); ++i) {
+        QString typed = m_checkWords.value(i).trimmed().toLower();
+        QString expected = wordAt(m_checkPositions[i] - 1);
+        const bool same = !expected.isEmpty() && typed == expected;
+        secureWipe(typed);
+        secureWipe(expected);
+        if (!same) {
+            m_checkError = QStringLiteral("Word %1 does not match your phrase. Check what you wrote down.")
+                               .arg(m_checkPositions[i]);
+            m_checkErrorSlot = int(i);
+            return false;
+        }
+    }
+    m_checkError.clear();
+    m_checkErrorSlot = -1;
+    return true;
 }
 
 void BackupScreenModel::attach(WalletController &controller, Toasts *toasts)
@@ -93,6 +162,8 @@ void BackupScreenModel::setPhrase(QString phrase)
 {
     secureWipe(m_phrase);
     m_phrase = std::move(phrase);
+    if (!m_viewOnly)
+        pickCheckPositions();
     Q_EMIT phraseChanged();
     Q_EMIT stateChanged();
 }
@@ -144,6 +215,10 @@ void BackupScreenModel::setConfirmed(bool confirmed)
     if (!m_revealed || confirmed == m_confirmed)
         return;
     m_confirmed = confirmed;
+    m_checkError.clear();
+    m_checkErrorSlot = -1;
+    wipeCheckWords();
+    Q_EMIT checkPositionsChanged();
     Q_EMIT stateChanged();
 }
 
@@ -167,6 +242,10 @@ void BackupScreenModel::finish()
 {
     if (!canFinish() || !m_controller)
         return;
+    if (!checkWordsMatch()) {
+        Q_EMIT stateChanged();
+        return;
+    }
     finishTask();
 }
 

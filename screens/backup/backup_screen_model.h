@@ -3,7 +3,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
@@ -31,6 +33,13 @@ class BackupScreenModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool confirmed READ confirmed NOTIFY stateChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
     Q_PROPERTY(bool canFinish READ canFinish NOTIFY stateChanged)
+    // After the tick: three word positions to type back, from 1, in increasing order
+    // ([4, 11, 19]), chosen at random for this screen; empty before the tick.
+    Q_PROPERTY(QList<int> checkPositions READ checkPositions NOTIFY checkPositionsChanged)
+    // "Word 11 does not match your phrase." after a failed check, "" otherwise.
+    Q_PROPERTY(QString checkError READ checkError NOTIFY stateChanged)
+    // The slot (from 0) of the word that did not match, -1 when none.
+    Q_PROPERTY(int checkErrorSlot READ checkErrorSlot NOTIFY stateChanged)
 
 public:
     explicit BackupScreenModel(QObject *parent = nullptr);
@@ -58,7 +67,11 @@ public:
     bool revealed() const { return m_revealed; }
     bool confirmed() const { return m_confirmed; }
     bool busy() const { return m_busy; }
-    bool canFinish() const { return m_confirmed && !m_busy && !m_viewOnly && !m_phrase.isEmpty(); }
+    // Ticked, and a word typed for every position asked.
+    bool canFinish() const;
+    QList<int> checkPositions() const { return m_confirmed ? m_checkPositions : QList<int>(); }
+    QString checkError() const { return m_checkError; }
+    int checkErrorSlot() const { return m_checkErrorSlot; }
 
     // Shows the words, for the life of the screen.
     Q_INVOKABLE void reveal();
@@ -67,13 +80,21 @@ public:
     // Copies the phrase as a secret and confirms with "Copied. Clear your clipboard once
     // it is saved."; ignored until the words are revealed.
     Q_INVOKABLE void copyPhrase();
-    // Stores the phrase as the wallet: `finished` on success, `failed` with the text to
-    // show otherwise. Ignored unless canFinish.
+    // The word typed for the `slot`-th position of checkPositions (from 0). It is kept
+    // here, compared here and wiped with the phrase; a new word clears checkError.
+    Q_INVOKABLE void setCheckWord(int slot, const QString &word);
+    // Checks the typed words against the phrase; when they match, stores the phrase as
+    // the wallet: `finished` on success, `failed` with the text to show otherwise. A
+    // mismatch sets checkError and stores nothing. Ignored unless canFinish.
     Q_INVOKABLE void finish();
+    // Whether the typed words are the phrase's words at checkPositions.
+    bool checkWordsMatch();
 
 Q_SIGNALS:
     void phraseChanged();
     void stateChanged();
+    // The positions asked changed, or the tick came or went: the typed words are gone.
+    void checkPositionsChanged();
     void finished();
     void failed(const QString &message);
 
@@ -82,6 +103,8 @@ private:
     QCoro::Task<> finishTask();
     void setPhrase(QString phrase);
     void setBusy(bool busy);
+    void pickCheckPositions();
+    void wipeCheckWords();
 
     QPointer<WalletController> m_controller;
     QPointer<Toasts> m_toasts;
@@ -90,6 +113,10 @@ private:
     bool m_revealed = false;
     bool m_confirmed = false;
     bool m_busy = false;
+    QList<int> m_checkPositions;
+    QStringList m_checkWords;
+    QString m_checkError;
+    int m_checkErrorSlot = -1;
 };
 
 } // namespace qelt

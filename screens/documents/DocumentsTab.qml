@@ -51,6 +51,10 @@ Item {
                             text: docs.errorText
                             size: 14
                         }
+                        ErrorDetailLine {
+                            width: parent.width
+                            detail: docs.errorDetail
+                        }
                         OutlinedButton {
                             objectName: "documentsTryAgain"
                             width: parent.width
@@ -107,6 +111,7 @@ Item {
                         required firstLine
                         required statusText
                         required confirmed
+                        required missing
                         objectName: "signedTile_" + index
                         width: body.innerWidth
                         onClicked: docs.openPage(hash)

@@ -83,7 +83,8 @@ ScreenPage {
                             anchors.verticalCenter: parent.verticalCenter
                             glyph: page.statusIcon === "hourglass" ? Icons.hourglass
                                  : page.statusIcon === "blocked" ? Icons.block
-                                 : page.statusIcon === "expired" ? Icons.eventBusy : Icons.verified
+                                 : page.statusIcon === "expired" ? Icons.eventBusy
+                                 : page.statusIcon === "warning" ? Icons.warning : Icons.verified
                             size: 26
                             color: Theme.tone(page.statusTone)
                         }

@@ -3,14 +3,15 @@ import QtQuick.Controls.Basic
 import Qelt
 
 // One signed page in the list: a document icon (amber until the network has confirmed
-// it, then green), its title, its type line when it has a name, the first line of its
-// text, the confirmation status and a chevron.
+// it, then green; amber again when the network no longer knows it), its title, its type
+// line when it has a name, the first line of its text, the status and a chevron.
 AbstractButton {
     id: tile
     property string title
     property string typeLine
     property string firstLine
     property string statusText
+    property bool missing: false
     property bool confirmed: false
 
     implicitWidth: 320
@@ -44,13 +45,13 @@ AbstractButton {
             width: 42
             height: 42
             radius: 12
-            color: Theme.toneAlpha(tile.confirmed ? "success" : "warning", 0.14)
+            color: Theme.toneAlpha(tile.confirmed && !tile.missing ? "success" : "warning", 0.14)
             Icon {
                 objectName: "signedTileIcon"
                 anchors.centerIn: parent
                 glyph: Icons.document
                 size: 22
-                color: Theme.tone(tile.confirmed ? "success" : "warning")
+                color: Theme.tone(tile.confirmed && !tile.missing ? "success" : "warning")
             }
         }
         Column {
@@ -92,7 +93,7 @@ AbstractButton {
                 text: tile.statusText
                 size: 12
                 weight: 700
-                color: tile.confirmed ? Theme.muted : Theme.warning
+                color: tile.confirmed && !tile.missing ? Theme.muted : Theme.warning
                 wrapMode: Text.NoWrap
                 elide: Text.ElideRight
             }

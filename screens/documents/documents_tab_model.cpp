@@ -1,6 +1,7 @@
 #include "screens/documents/documents_tab_model.h"
 
 #include "core/await_both.h"
+#include "core/errors.h"
 #include "core/bigint.h"
 #include "elements/navigation.h"
 #include "elements/wallet_scope.h"
@@ -34,9 +35,11 @@ QVariant SignedPagesModel::data(const QModelIndex &index, int role) const
     case FirstLineRole:
         return signedFirstLine(record);
     case StatusTextRole:
-        return signedTileStatus(record);
+        return m_missing.contains(record.hash()) ? notOnNetworkText() : signedTileStatus(record);
     case ConfirmedRole:
         return record.height >= 1;
+    case MissingRole:
+        return m_missing.contains(record.hash());
     default:
         return {};
     }
@@ -45,7 +48,8 @@ QVariant SignedPagesModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> SignedPagesModel::roleNames() const
 {
     return {{HashRole, "hash"},           {TitleRole, "title"},           {TypeLineRole, "typeLine"},
-            {FirstLineRole, "firstLine"}, {StatusTextRole, "statusText"}, {ConfirmedRole, "confirmed"}};
+            {FirstLineRole, "firstLine"}, {StatusTextRole, "statusText"}, {ConfirmedRole, "confirmed"},
+            {MissingRole, "missing"}};
 }
 
 void SignedPagesModel::setPages(const QList<SignedPage> &pages)
@@ -63,6 +67,20 @@ void SignedPagesModel::setPages(const QList<SignedPage> &pages)
     m_pages = pages;
     endResetModel();
     Q_EMIT countChanged();
+}
+
+void SignedPagesModel::setMissing(const QString &hash, bool missing)
+{
+    if (m_missing.contains(hash) == missing)
+        return;
+    if (missing)
+        m_missing.insert(hash);
+    else
+        m_missing.remove(hash);
+    for (qsizetype i = 0; i < m_pages.size(); ++i) {
+        if (m_pages[i].hash() == hash)
+            Q_EMIT dataChanged(index(int(i)), index(int(i)), {StatusTextRole, MissingRole});
+    }
 }
 
 // ---- the tab ----------------------------------------------------------------------------------
@@ -135,16 +153,19 @@ QCoro::Task<> DocumentsTabModel::load()
     const int generation = ++m_generation;
     m_loading = true;
     m_error.clear();
+    m_errorDetail.clear();
     Q_EMIT changed();
     std::optional<AttestParams> params;
     QList<SignedPage> pages;
     QString failure;
+    QString detail;
     try {
         auto [loadedParams, loadedPages] = co_await awaitBoth(service->attestParams(), service->signedPages());
         params = std::move(loadedParams);
         pages = std::move(loadedPages);
     } catch (...) {
         failure = describeError(std::current_exception(), endpoint);
+        detail = nodeTextBehind(std::current_exception());
     }
     if (!self || generation != m_generation)
         co_return;
@@ -154,8 +175,36 @@ QCoro::Task<> DocumentsTabModel::load()
         m_pages->setPages(pages);
     } else {
         m_error = failure;
+        m_errorDetail = detail;
     }
     Q_EMIT changed();
+    if (failure.isEmpty())
+        co_await checkOnNetwork(generation);
+}
+
+// Asks the network for each confirmed page, one at a time, while this load is the last.
+// A query that fails leaves the row as it was.
+QCoro::Task<> DocumentsTabModel::checkOnNetwork(int generation)
+{
+    const QPointer<DocumentsTabModel> self(this);
+    const QList<SignedPage> pages = m_pages->pages();
+    for (const SignedPage &page : pages) {
+        if (page.height < 1)
+            continue;
+        const QPointer<AttestService> service = m_service;
+        if (!service)
+            co_return;
+        const QString hash = page.hash();
+        std::optional<bool> found;
+        try {
+            found = (co_await service->attestation(hash)).found;
+        } catch (...) {
+        }
+        if (!self || generation != m_generation)
+            co_return;
+        if (found)
+            m_pages->setMissing(hash, !*found);
+    }
 }
 
 void DocumentsTabModel::open(const QString &screen, const QVariantMap &properties)

@@ -3,6 +3,7 @@
 #include "core/documents/attest.h"
 
 #include <QAbstractListModel>
+#include <QSet>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
@@ -37,6 +38,9 @@ public:
         FirstLineRole,
         StatusTextRole,
         ConfirmedRole,
+        // The network has no attestation of this confirmed page (another network, a
+        // node started afresh).
+        MissingRole,
     };
 
     explicit SignedPagesModel(QObject *parent = nullptr);
@@ -48,12 +52,15 @@ public:
     int count() const { return int(m_pages.size()); }
     const QList<SignedPage> &pages() const { return m_pages; }
     void setPages(const QList<SignedPage> &pages);
+    // What the last check on the network found for the page of this hash.
+    void setMissing(const QString &hash, bool missing);
 
 Q_SIGNALS:
     void countChanged();
 
 private:
     QList<SignedPage> m_pages;
+    QSet<QString> m_missing;
 };
 
 // The Documents tab of the Create screen: one load at a time of the attest module's
@@ -67,6 +74,8 @@ class DocumentsTabModel : public QObject, public QQmlParserStatus {
     // "loading", "failed" or "ready".
     Q_PROPERTY(QString state READ state NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    // The node's own words behind errorText when it is worded plainly, else "".
+    Q_PROPERTY(QString errorDetail READ errorDetail NOTIFY changed)
     // A reload runs while a list is shown.
     Q_PROPERTY(bool reloading READ reloading NOTIFY changed)
     // {label, value}
@@ -86,6 +95,7 @@ public:
 
     QString state() const;
     const QString &errorText() const { return m_error; }
+    const QString &errorDetail() const { return m_errorDetail; }
     bool reloading() const { return m_loading && m_params.has_value(); }
     QVariantList facts() const;
     bool canSign() const;
@@ -105,6 +115,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> load();
+    QCoro::Task<> checkOnNetwork(int generation);
     void open(const QString &screen, const QVariantMap &properties);
     void navigationDepthChanged();
 
@@ -115,6 +126,7 @@ private:
     std::optional<AttestParams> m_params;
     bool m_loading = false;
     QString m_error;
+    QString m_errorDetail;
     int m_generation = 0;
     // The stack depth a screen opened from here returns to; 0 while none is open.
     int m_returnDepth = 0;

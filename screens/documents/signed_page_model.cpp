@@ -9,6 +9,8 @@
 #include "wallet/attest_service.h"
 #include "wallet/wallet_controller.h"
 
+#include <QDir>
+
 namespace qelt {
 
 namespace {
@@ -92,7 +94,8 @@ QString SignedPageModel::text() const
 
 bool SignedPageModel::canWithdraw() const
 {
-    return confirmed() && !(m_info && m_info->revoked);
+    // A page the network does not know (another network) cannot be withdrawn there.
+    return confirmed() && !(m_info && (m_info->revoked || !m_info->found));
 }
 
 QSizeF SignedPageModel::pageFormat() const
@@ -203,11 +206,9 @@ QCoro::Task<QByteArray> SignedPageModel::pdf()
     const SignedPage record = *m_record;
     std::optional<QByteArray> original;
     if (record.hasOriginal()) {
-        try {
-            original = co_await m_service->originalPage(record);
-        } catch (...) {
-            // A sealed file that cannot be opened counts as missing.
-        }
+        // None when there is no sealed file or it no longer opens; a store that fails to
+        // read one is an error of its own.
+        original = co_await m_service->originalPage(record);
         if (!self)
             throw goneError();
     }
@@ -240,7 +241,10 @@ QCoro::Task<> SignedPageModel::shareTask()
         throw goneError();
     if (!m_printer)
         throw StateError(QStringLiteral("Sharing is not available on this device."));
-    co_await m_printer->share(bytes, fileName());
+    const QPointer<Toasts> toasts = m_toasts;
+    const std::optional<QString> saved = co_await m_printer->share(bytes, fileName());
+    if (saved && toasts)
+        toasts->showSuccess(QStringLiteral("Saved to %1").arg(QDir::toNativeSeparators(*saved)));
 }
 
 QCoro::Task<> SignedPageModel::withdrawTask(QString reason)

@@ -11,19 +11,15 @@ QCoro::Task<SignedPdf> signedPagePdf(SignedPage record, std::optional<QByteArray
     const DocFonts fonts = loadDocFonts();
     SignedPdf out;
     if (record.hasOriginal()) {
-        // A damaged original counts as missing: the typeset page carries the same signed text.
+        // Only a missing original falls back on the typeset page; an engine failure on
+        // one that is there reaches the caller.
         if (original && !original->isEmpty()) {
-            try {
-                if (isPdfBytes(*original))
-                    out.pdf = co_await stampedOriginalPdf(record, fonts, *original);
-                else
-                    out.pdf = co_await renderOriginalPdfAsync(record, fonts, *original);
-            } catch (...) {
-                out.pdf.clear();
-            }
-        }
-        if (!out.pdf.isEmpty())
+            if (isPdfBytes(*original))
+                out.pdf = co_await stampedOriginalPdf(record, fonts, *original);
+            else
+                out.pdf = co_await renderOriginalPdfAsync(record, fonts, *original);
             co_return out;
+        }
         out.originalMissing = true;
     }
     out.pdf = co_await renderDocPdfAsync(record, fonts);

@@ -14,6 +14,15 @@ QString signedDate(const std::optional<QDateTime> &time)
     return time->toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+// The day an expiry was picked for. It ends that day at 23:59:59 UTC, which is already
+// the next day east of UTC, so the date is read in UTC.
+static QString expiryDate(const std::optional<QDateTime> &time)
+{
+    if (!time || !time->isValid())
+        return QString();
+    return time->toUTC().date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
 QString signedTypeLine(const SignedPage &record)
 {
     return QStringLiteral("%1, page %2 of %3")
@@ -52,10 +61,17 @@ QString signedTileStatus(const SignedPage &record)
                           : QStringLiteral("Block %1, %2").arg(record.height).arg(date);
 }
 
+QString notOnNetworkText()
+{
+    return QStringLiteral("Not found on this network");
+}
+
 SignedStatus signedStatus(const SignedPage &record, const std::optional<AttestationInfo> &info)
 {
     if (record.height < 1)
         return {QStringLiteral("Not confirmed yet"), QStringLiteral("warning"), QStringLiteral("hourglass")};
+    if (info && !info->found)
+        return {notOnNetworkText(), QStringLiteral("warning"), QStringLiteral("warning")};
     if (info && info->revoked)
         return {QStringLiteral("Withdrawn: %1").arg(info->revokeReason), QStringLiteral("error"),
                 QStringLiteral("blocked")};
@@ -105,7 +121,7 @@ QVariantList signedRows(const SignedPage &record)
     if (!record.subject.isEmpty())
         rows.append(row(QStringLiteral("About"), record.subject));
     rows.append(row(QStringLiteral("Valid until"),
-                    record.expiresAt ? signedDate(record.expiresAt) : QStringLiteral("None")));
+                    record.expiresAt ? expiryDate(record.expiresAt) : QStringLiteral("None")));
     rows.append(row(QStringLiteral("Prints as"), record.hasOriginal()
                                                      ? QStringLiteral("Your PDF page")
                                                      : paperName(record.paper) + QStringLiteral(" page")));

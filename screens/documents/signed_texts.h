@@ -31,6 +31,8 @@ QString signedFileName(const SignedPage &record);
 QString signedFirstLine(const SignedPage &record);
 // "Not confirmed yet" or "Block {height}, {date}" (", {date}" only when the time is known).
 QString signedTileStatus(const SignedPage &record);
+// The status of a confirmed page that the network does not know.
+QString notOnNetworkText();
 
 // The status panel: text, tone (for Theme.tone()) and icon name ("hourglass", "blocked",
 // "expired", "verified").

@@ -159,6 +159,7 @@ ScreenPage {
                     StageButton {
                         objectName: "approveReleaseButton"
                         width: parent.width
+                        glyph: Icons.check
                         text: detail.releaseLabel
                         ready: detail.canRelease
                         stageText: detail.runningAction === "release" ? detail.stageText : ""
@@ -167,6 +168,7 @@ ScreenPage {
                     OutlinedButton {
                         objectName: "approveCancelButton"
                         width: parent.width
+                        glyph: Icons.undo
                         text: detail.runningAction === "cancel" ? detail.stageText : detail.cancelLabel
                         enabled: detail.canCancel
                         onClicked: screen.ask("cancel")

@@ -218,7 +218,8 @@ ScreenPage {
                 x: 20
                 y: 16
                 width: parent.width - 40
-                text: "+  New escrow"
+                glyph: Icons.add
+                text: "New escrow"
                 onClicked: Navigation.push("NewEscrowScreen", { opener: escrows })
             }
         }

@@ -240,10 +240,20 @@ ScreenPage {
                     objectName: "descriptionField"
                     width: fields.innerWidth
                     placeholderText: "What, where, when: Laptop, handed over in Arlen on 14 November"
-                    // Room for 140 characters outside the basic plane; the rule counts characters.
+                    wrapHint: true
+                    // 140 characters, counted as the rule counts them (characters outside
+                    // the basic plane take two units of the field's own limit).
                     maximumLength: 280
                     hasError: form.descriptionError !== ""
-                    onTextEdited: form.description = descriptionField.text
+                    onTextEdited: {
+                        const characters = Array.from(descriptionField.text)
+                        if (characters.length > 140) {
+                            const at = descriptionField.cursorPosition
+                            descriptionField.text = characters.slice(0, 140).join("")
+                            descriptionField.cursorPosition = Math.min(at, descriptionField.length)
+                        }
+                        form.description = descriptionField.text
+                    }
                 }
                 BodyText {
                     objectName: "descriptionError"
@@ -254,6 +264,7 @@ ScreenPage {
                     text: form.descriptionError
                     size: 12
                     color: Theme.error
+                    wrapMode: Text.Wrap
                 }
                 Item { width: 1; height: 22 }
 

@@ -300,7 +300,8 @@ ScreenPage {
                             }
                             BodyText {
                                 width: parent.width - 28
-                                text: "These stay on this device. The network only has their fingerprint, which nobody can turn back into your details. To be verified, show a norvale verifier your verification QR with your ID card."
+                                objectName: "detailsNote"
+                                text: idModel.detailsNote
                                 size: 12
                                 muted: true
                             }

@@ -69,6 +69,7 @@ ScreenPage {
                     hint: "As on your national ID card"
                     capitalisation: "words"
                     errorText: registration.nameError
+                    helpText: registration.nameShown
                     onEdited: registration.name = nameBlock.text
                 }
                 FormFieldBlock {
@@ -79,6 +80,7 @@ ScreenPage {
                     hint: "868 555 0100"
                     keyboardHints: Qt.ImhDialableCharactersOnly
                     errorText: registration.phoneError
+                    helpText: registration.phoneShown
                     onEdited: registration.phone = phoneBlock.text
                 }
                 FormFieldBlock {
@@ -90,6 +92,7 @@ ScreenPage {
                     monospace: true
                     capitalisation: "characters"
                     errorText: registration.nationalIdError
+                    helpText: registration.nationalIdShown
                     onEdited: registration.nationalId = idBlock.text
                 }
                 Rectangle {

@@ -190,6 +190,15 @@ bool IdentityScreenModel::detailsShown() const
     return hasIdentity() && currentLevel() != IdentityLevel::unregistered;
 }
 
+QString IdentityScreenModel::detailsNote() const
+{
+    QString note = QStringLiteral("These stay on this device. The network only has their fingerprint, "
+                                  "which nobody can turn back into your details.");
+    if (currentLevel() != IdentityLevel::verified || revoked())
+        note += QStringLiteral(" To be verified, show a norvale verifier your verification QR with your ID card.");
+    return note;
+}
+
 bool IdentityScreenModel::detailsOnDevice() const
 {
     if (!detailsShown())

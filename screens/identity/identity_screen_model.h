@@ -42,6 +42,9 @@ class IdentityScreenModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QVariantList levels READ levels NOTIFY changed)
     Q_PROPERTY(bool detailsShown READ detailsShown NOTIFY changed)
     Q_PROPERTY(bool detailsOnDevice READ detailsOnDevice NOTIFY changed)
+    // The note under the details: how they are kept, and, unless the identity is
+    // verified (and not revoked), how to get verified.
+    Q_PROPERTY(QString detailsNote READ detailsNote NOTIFY changed)
     Q_PROPERTY(QString detailsMissingText READ detailsMissingText NOTIFY changed)
     Q_PROPERTY(QString name READ name NOTIFY changed)
     Q_PROPERTY(QString phone READ phone NOTIFY changed)
@@ -79,6 +82,7 @@ public:
     QVariantList levels() const;
     bool detailsShown() const;
     bool detailsOnDevice() const;
+    QString detailsNote() const;
     QString detailsMissingText() const;
     QString name() const;
     QString phone() const;

@@ -83,6 +83,32 @@ QString RegisterScreenModel::raiseText() const
         .arg(formatAmount(m_controller->identityParams()->registeredLimit));
 }
 
+namespace {
+
+QString registeredAs(const QString &typed, const QString &normalised)
+{
+    if (normalised.isEmpty() || normalised == typed)
+        return QString();
+    return QStringLiteral("Registered as %1").arg(normalised);
+}
+
+} // namespace
+
+QString RegisterScreenModel::nameShown() const
+{
+    return registeredAs(m_name, normalizeName(m_name));
+}
+
+QString RegisterScreenModel::phoneShown() const
+{
+    return registeredAs(m_phone, normalizePhone(m_phone).value_or(QString()));
+}
+
+QString RegisterScreenModel::nationalIdShown() const
+{
+    return registeredAs(m_nationalId, normalizeNationalId(m_nationalId));
+}
+
 QString RegisterScreenModel::nameError() const
 {
     return qelt::nameError(m_name).value_or(QString());

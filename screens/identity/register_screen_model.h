@@ -34,6 +34,11 @@ class RegisterScreenModel : public QObject, public QQmlParserStatus {
     // "" when the line is not shown.
     Q_PROPERTY(QString raiseText READ raiseText NOTIFY changed)
     Q_PROPERTY(QString nameError READ nameError NOTIFY changed)
+    // "Registered as …" with the normalised form of each field, as the confirmation
+    // shows it, while it differs from what is typed; "" otherwise.
+    Q_PROPERTY(QString nameShown READ nameShown NOTIFY changed)
+    Q_PROPERTY(QString phoneShown READ phoneShown NOTIFY changed)
+    Q_PROPERTY(QString nationalIdShown READ nationalIdShown NOTIFY changed)
     Q_PROPERTY(QString phoneError READ phoneError NOTIFY changed)
     Q_PROPERTY(QString nationalIdError READ nationalIdError NOTIFY changed)
     // {label, value, bold} of the current registration fee.
@@ -65,6 +70,9 @@ public:
     QString title() const;
     QString raiseText() const;
     QString nameError() const;
+    QString nameShown() const;
+    QString phoneShown() const;
+    QString nationalIdShown() const;
     QString phoneError() const;
     QString nationalIdError() const;
     QVariantList feeRowsVariant() const { return feeRows(fee()); }

@@ -185,7 +185,8 @@ ScreenPage {
                     horizontalAlignment: Text.AlignHCenter
                     size: 12
                     muted: true
-                    text: "Qelt Wallet 1.0"
+                    objectName: "settingsFooter"
+                    text: model.footerText
                 }
                 Item { width: 1; height: 24 }
             }

@@ -1,5 +1,6 @@
 #include "settings_screen_model.h"
 
+#include "build_config.h"
 #include "core/amounts.h"
 #include "core/format.h"
 #include "elements/navigation.h"
@@ -95,6 +96,11 @@ QString SettingsScreenModel::shortAddress() const
 QString SettingsScreenModel::feeText() const
 {
     return formatAmount(feePerMsg) + QStringLiteral(" Qelt flat");
+}
+
+QString SettingsScreenModel::footerText()
+{
+    return QStringLiteral("Qelt Wallet " QELT_APP_VERSION);
 }
 
 QString SettingsScreenModel::keyPath() const

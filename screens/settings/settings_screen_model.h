@@ -28,6 +28,8 @@ class SettingsScreenModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString shortAddress READ shortAddress NOTIFY changed)
     Q_PROPERTY(QString feeText READ feeText CONSTANT)
     Q_PROPERTY(QString keyPath READ keyPath CONSTANT)
+    // The footer: "Qelt Wallet {version}" of this build.
+    Q_PROPERTY(QString footerText READ footerText CONSTANT)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(QString connectedAppsText READ connectedAppsText NOTIFY changed)
 
@@ -45,6 +47,7 @@ public:
     QString shortAddress() const;
     QString feeText() const;
     QString keyPath() const;
+    static QString footerText();
     bool busy() const { return m_busy; }
     // "None connected" or "{count} connected": the WalletConnect sessions.
     QString connectedAppsText() const;

@@ -27,7 +27,7 @@ SettingsTile {
         case "checking": return "Checking…"
         case "upToDate": return "Up to date"
         case "available": return "Update " + (Updater.latest ? Updater.latest.label : "") + " required"
-        case "failed": return "Update check failed: " + (Updater.error !== "" ? Updater.error : "unknown error") + ". Tap to retry."
+        case "failed": return Updater.failureLine
         default: return Updater.developmentBuild ? "Development build: no update check" : "Tap to check for updates"
         }
     }

@@ -11,7 +11,7 @@ Item {
     Timer {
         interval: 2000
         running: true
-        onTriggered: Updater.startMaybeCheck()
+        onTriggered: Updater.startFirstCheck()
     }
     // Made when an update is first required.
     Loader {

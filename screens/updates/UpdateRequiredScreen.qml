@@ -29,6 +29,40 @@ Popup {
         color: "#09090B"
     }
 
+    // A sheet or dialog opened underneath while this screen is shown would take the
+    // keyboard focus away from it: keep the focus on this screen's own controls.
+    function holdsFocus(item) {
+        for (let it = item; it; it = it.parent) {
+            if (it === screen.contentItem)
+                return true
+        }
+        return false
+    }
+    Connections {
+        target: screen.opened ? screen.contentItem.Window.window : null
+        function onActiveFocusItemChanged() {
+            const item = screen.contentItem.Window.activeFocusItem
+            if (item && !screen.holdsFocus(item))
+                reclaim.restart()
+        }
+    }
+    // After the change that moved the focus has run its course.
+    Timer {
+        id: reclaim
+        interval: 0
+        onTriggered: screen.reclaimFocus()
+    }
+    function reclaimFocus() {
+        const item = screen.contentItem.Window.activeFocusItem
+        if (!screen.opened || (item && screen.holdsFocus(item)))
+            return
+        if (download.enabled)
+            download.forceActiveFocus(Qt.OtherFocusReason)
+        else
+            scroller.forceActiveFocus(Qt.OtherFocusReason)
+    }
+    onOpened: screen.reclaimFocus()
+
     Flickable {
         id: scroller
         anchors.fill: parent

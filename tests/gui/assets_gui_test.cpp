@@ -11,6 +11,7 @@
 #include "elements/toasts.h"
 #include "screens/assets/assets_screen_model.h"
 #include "support/devnet_fixture.h"
+#include "support/node_proxy.h"
 #include "support/wait_task.h"
 #include "wallet/wallet_controller.h"
 
@@ -148,8 +149,13 @@ TEST_F(AssetsGuiTest, CreatesACappedTokenMintsUpToTheCapAndRefusesTheExcess)
 
     typeInto(*w, QStringLiteral("tokenNameField"), QStringLiteral("Fiesta Points"));
     EXPECT_EQ(property(*w, QStringLiteral("tokenShortIdField"), "text").toString(), "fiesta-points");
+    // Capitals as the symbol is typed; the help stays under the error.
     typeInto(*w, QStringLiteral("tokenSymbolField"), QStringLiteral("qelt"));
-    EXPECT_EQ(errorOf(*w, QStringLiteral("tokenSymbolField")), "qelt is reserved for the network currency");
+    EXPECT_EQ(property(*w, QStringLiteral("tokenSymbolField"), "text").toString(), "QELT");
+    EXPECT_EQ(errorOf(*w, QStringLiteral("tokenSymbolField")), "QELT is reserved for the network currency");
+    QQuickItem *help = findAnyItem(w->find(QStringLiteral("tokenSymbolField")), QStringLiteral("formFieldHelp"));
+    ASSERT_TRUE(help);
+    EXPECT_TRUE(help->isVisible());
     typeInto(*w, QStringLiteral("tokenSupplyField"), QStringLiteral("100.125"));
     EXPECT_EQ(errorOf(*w, QStringLiteral("tokenSupplyField")), "A number with up to 2 decimals");
     flip(*w, QStringLiteral("tokenCapSwitch"));
@@ -365,6 +371,33 @@ TEST_F(AssetsGuiTest, SendsAHeldNftFromTheNftTabWhichThenReloads)
     ASSERT_TRUE(w->waitUntil([&] { return w->find(QStringLiteral("heldNft_steelpan-tickets/2")) == nullptr; }, 20000));
     EXPECT_TRUE(w->find(QStringLiteral("heldNft_steelpan-tickets/1")));
     EXPECT_TRUE(chipsOf(w->find(QStringLiteral("collectionCard_steelpan-tickets"))).contains("1 in this wallet"));
+}
+
+// A held NFT's collection record that arrives after the tab was filled renames its row.
+TEST_F(AssetsGuiTest, HeldNftRowsFollowTheCollectionRecordsOfTheController)
+{
+    bool classesFail = true;
+    NodeProxy proxy(devnet.url(), [&](const HttpRequest &request, const NodeProxy::Upstream &)
+                                      -> std::optional<HttpResponse> {
+        if (classesFail && request.path().startsWith(QLatin1String("/norvale/assets/v1/class/")))
+            return HttpResponse::json(500, R"({"code":13,"message":"busy","details":[]})");
+        return std::nullopt;
+    });
+    auto w = openDemo(proxy.url(), QSize(480, 1000));
+    w->app().navigation().push(QStringLiteral("AssetsScreen"));
+    QQuickItem *row = w->waitFor(QStringLiteral("heldNft_steelpan-tickets/2"), 20000);
+    ASSERT_TRUE(row);
+    reveal(*w, row);
+    EXPECT_EQ(row->property("subtitle").toString(), "steelpan-tickets") << "no record yet: the raw id";
+
+    classesFail = false;
+    waitTask(w->app().controller().reload());
+    ASSERT_TRUE(w->waitUntil([&] {
+        QQuickItem *r = w->find(QStringLiteral("heldNft_steelpan-tickets/2"));
+        return r && r->property("subtitle").toString() == "Steelpan Festival Tickets";
+    }, 20000));
+    EXPECT_EQ(w->find(QStringLiteral("heldNft_steelpan-tickets/2")), row) << "the row is updated in place";
+    w->screenshot(QStringLiteral("assets-held-nft-renamed"));
 }
 
 TEST_F(AssetsGuiTest, AFailedLoadShowsTheErrorViewAndTryAgainLoadsAnew)

@@ -178,20 +178,56 @@ TEST_F(DocumentsGuiTest, ATabThatCannotLoadOffersTryAgain)
         if (failing && request.path() == QLatin1String("/norvale/attest/v1/params")) {
             HttpResponse r;
             r.status = 500;
-            r.body = R"({"code":13,"message":"attest params unavailable","details":[]})";
+            r.body = R"({"code":5,"message":"rpc error: code = NotFound desc = params not found","details":[]})";
             return r;
         }
         return std::nullopt;
     });
     auto w = openDocuments(signer().phrase, proxy.url());
     ASSERT_TRUE(w->waitFor(QStringLiteral("documentsError"), 20000));
-    EXPECT_FALSE(text(*w, QStringLiteral("documentsErrorText")).isEmpty());
+    // The failure in plain words; the node's own under a line that opens.
+    EXPECT_EQ(text(*w, QStringLiteral("documentsErrorText")), "The network has no record of this.");
+    EXPECT_EQ(w->find(QStringLiteral("errorDetailText")), nullptr);
+    tap(*w, QStringLiteral("errorDetailToggle"));
+    EXPECT_EQ(text(*w, QStringLiteral("errorDetailText")), "rpc error: code = NotFound desc = params not found");
     EXPECT_FALSE(w->find(QStringLiteral("documentsIntroCard")));
     w->screenshot(QStringLiteral("documents-load-error"));
     failing = false;
     tap(*w, QStringLiteral("documentsTryAgain"));
     EXPECT_TRUE(w->waitFor(QStringLiteral("documentsIntroCard"), 20000));
     EXPECT_TRUE(w->find(QStringLiteral("documentsEmptyNote")));
+}
+
+// A network that forgets a signed page (another network, a node started afresh): the
+// list's refresh and the page's own check say so.
+TEST_F(DocumentsGuiTest, APageTheNetworkNoLongerKnowsSaysSoInTheListAndOnItsScreen)
+{
+    std::atomic<bool> forgotten{false};
+    NodeProxy proxy(devnet.url(), [&](const HttpRequest &request, const NodeProxy::Upstream &) -> std::optional<HttpResponse> {
+        if (forgotten && request.path().startsWith(QLatin1String("/norvale/attest/v1/attestation/")))
+            return HttpResponse::json(200, R"({"found":false,"attestation":null,"issuer_name":"",)"
+                                           R"("issuer_level":"LEVEL_UNREGISTERED","revoked":false,"expired":false})");
+        return std::nullopt;
+    });
+    auto w = openDocuments(signer().phrase, proxy.url());
+    const QDateTime expiry(QDate::currentDate().addMonths(2), QTime(23, 59, 59), Qt::UTC);
+    sign(*w, page(QStringLiteral("Lease"), QStringLiteral("The flat on Coral Street")), std::nullopt, expiry);
+    pull(*w);
+    ASSERT_TRUE(w->waitUntil([&] {
+        return property(*w, QStringLiteral("signedTile_0"), "statusText").toString().startsWith("Block ");
+    }, 20000));
+
+    forgotten = true;
+    pull(*w);
+    ASSERT_TRUE(w->waitUntil([&] {
+        return property(*w, QStringLiteral("signedTile_0"), "statusText").toString() == "Not found on this network";
+    }, 20000));
+    w->screenshot(QStringLiteral("documents-page-not-on-network"));
+    openTile(*w, 0, QStringLiteral("Not found on this network"));
+    EXPECT_EQ(w->find(QStringLiteral("withdrawButton")), nullptr) << "nothing to withdraw on this network";
+    // The expiry is the day picked, whatever the time zone.
+    EXPECT_EQ(rowValue(*w, QStringLiteral("signedRow_Validuntil")), expiry.date().toString(Qt::ISODate));
+    w->screenshot(QStringLiteral("signed-page-not-on-network"));
 }
 
 TEST_F(DocumentsGuiTest, PrintsSharesAndWithdrawsASignedPage)
@@ -229,10 +265,15 @@ TEST_F(DocumentsGuiTest, PrintsSharesAndWithdrawsASignedPage)
     ASSERT_FALSE(probe.qr.isEmpty()) << "no QR stamp found";
     EXPECT_EQ(decodeQrPayload(probe.qr), typed);
 
+    printer.sharePath = QStringLiteral("/home/user/Documents/offer.pdf");
     tap(*w, QStringLiteral("shareButton"));
     ASSERT_TRUE(w->waitUntil([&] { return printer.jobs.size() == 2; }, 20000));
     waitIdle(*w);
     EXPECT_TRUE(printer.jobs[1].shared);
+    // A toast says where the file went.
+    EXPECT_TRUE(w->app().toasts().shown());
+    EXPECT_FALSE(w->app().toasts().isError());
+    EXPECT_EQ(w->app().toasts().message(), "Saved to /home/user/Documents/offer.pdf");
     EXPECT_EQ(printer.jobs[1].name, printed.name);
     EXPECT_EQ(decodeQrPayload(probePdf(printer.jobs[1].pdf).qr), typed);
 
@@ -308,6 +349,15 @@ TEST_F(DocumentsGuiTest, APageSignedOnAnOriginalPrintsTypesetOnceTheOriginalIsGo
     PdfProbe probe = probePdf(printer.jobs[0].pdf);
     EXPECT_EQ(probe.firstPage, QSizeF(500, 700));
     EXPECT_EQ(decodeQrPayload(probe.qr), p);
+    EXPECT_FALSE(w->find(QStringLiteral("originalMissingNote")));
+
+    // An original that is there but that the engine cannot use is an error, not "gone".
+    waitTask(w->app().attest().originals().save(signer().address, signed_.hash(), QByteArray("not a page")));
+    tap(*w, QStringLiteral("printButton"));
+    ASSERT_TRUE(w->waitUntil([&] { return w->app().toasts().shown() && w->app().toasts().isError(); }, 20000));
+    EXPECT_EQ(w->app().toasts().message(), "The picture of the original page could not be read");
+    waitIdle(*w);
+    EXPECT_EQ(printer.jobs.size(), 1);
     EXPECT_FALSE(w->find(QStringLiteral("originalMissingNote")));
 
     waitTask(w->app().attest().originals().remove(signer().address, signed_.hash()));

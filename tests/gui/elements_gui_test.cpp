@@ -377,6 +377,13 @@ TEST_F(ElementsGuiTest, IntroCardFormFieldAndOptionSwitch)
                     capitalisation: "characters"
                 }
                 FormFieldBlock {
+                    objectName: "longHintBlock"
+                    width: 240
+                    label: "About"
+                    hint: "Their cosmos1... address or did:norvale:... DID"
+                    monospace: true
+                }
+                FormFieldBlock {
                     objectName: "nameBlock"
                     width: parent.width
                     label: "Name"
@@ -418,17 +425,28 @@ TEST_F(ElementsGuiTest, IntroCardFormFieldAndOptionSwitch)
     EXPECT_FALSE(findAnyItem(item(QStringLiteral("blockedCard")), QStringLiteral("introCardAction"))->isVisible());
     EXPECT_TRUE(findAnyItem(item(QStringLiteral("blockedCard")), QStringLiteral("introCardBlocked"))->isVisible());
 
-    // The error replaces the help text; typing reaches the block's text.
+    // The help text (a counter, what a blank field means) stays under the error; typing
+    // reaches the block's text, upper-cased as it comes in a field of capitals.
     EXPECT_TRUE(findAnyItem(item(QStringLiteral("nameBlock")), QStringLiteral("formFieldError"))->isVisible());
-    EXPECT_FALSE(findAnyItem(item(QStringLiteral("nameBlock")), QStringLiteral("formFieldHelp"))->isVisible());
+    EXPECT_TRUE(findAnyItem(item(QStringLiteral("nameBlock")), QStringLiteral("formFieldHelp"))->isVisible());
     EXPECT_TRUE(findAnyItem(item(QStringLiteral("symbolBlock")), QStringLiteral("formFieldHelp"))->isVisible());
     QQuickItem *symbol = item(QStringLiteral("symbolBlock"));
     window->click(findAnyItem(symbol, QStringLiteral("formField")));
-    window->typeText(QStringLiteral("GLD"));
+    window->typeText(QStringLiteral("gLd"));
     EXPECT_EQ(symbol->property("text").toString(), "GLD");
+    EXPECT_EQ(findAnyItem(symbol, QStringLiteral("formField"))->property("text").toString(), "GLD");
     symbol->setProperty("text", QStringLiteral("GOLD"));
     EXPECT_EQ(findAnyItem(symbol, QStringLiteral("formField"))->property("text").toString(), "GOLD")
         << "a text set by the form reaches the field after typing";
+
+    // A hint too long for its field wraps, and the field grows with it, until text comes.
+    QQuickItem *longHint = findAnyItem(item(QStringLiteral("longHintBlock")), QStringLiteral("formField"));
+    QQuickItem *wrapped = findAnyItem(longHint, QStringLiteral("wrappedHint"));
+    ASSERT_TRUE(wrapped);
+    EXPECT_TRUE(wrapped->isVisible());
+    EXPECT_GT(wrapped->property("lineCount").toInt(), 1);
+    EXPECT_GT(longHint->height(), 54);
+    EXPECT_LE(wrapped->height(), longHint->height());
 
     // Three lines give a taller field than one.
     QQuickItem *multi = findAnyItem(item(QStringLiteral("descriptionBlock")), QStringLiteral("formFieldMulti"));

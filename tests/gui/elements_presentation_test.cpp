@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 namespace qelt {
@@ -118,6 +119,70 @@ TEST(TxPresentationTest, Subtitle)
     }
 }
 
+// Calls of the escrow contract say what happened to which escrow, with the funds and the
+// other party; any other contract call names the contract.
+TEST(TxPresentationTest, ContractCalls)
+{
+    const QString escrow = ChainConfig::escrowContract();
+    struct Case {
+        TxDirection direction;
+        QString contract;
+        QString call;
+        qint64 escrowId;
+        QString outcome;
+        QString counterparty;
+        QString title;
+        QString sign;
+        QString icon;
+        QString subtitle;
+    };
+    const Case cases[] = {
+        {TxDirection::sent, escrow, "create", 12, "", kPeer, "Escrow #12 opened", "-", "lock", "To " + kShortPeer},
+        {TxDirection::received, escrow, "approve_release", 12, "released", kPeer, "Escrow #12 released", "+",
+         "checkCircle", "From " + kShortPeer},
+        {TxDirection::received, escrow, "approve_cancel", 3, "cancelled", escrow, "Escrow #3 cancelled", "+", "undo",
+         "From the escrow contract"},
+        {TxDirection::other, escrow, "approve_release", 12, "", escrow, "Escrow #12: release approved", "", "check",
+         "The escrow contract"},
+        {TxDirection::other, escrow, "approve_cancel", 12, "", escrow, "Escrow #12: cancel approved", "", "undo",
+         "The escrow contract"},
+        {TxDirection::other, escrow, "withdraw_approval", 12, "", escrow, "Escrow #12: approval withdrawn", "", "close",
+         "The escrow contract"},
+        {TxDirection::sent, escrow, "create", -1, "", kPeer, "Escrow opened", "-", "lock", "To " + kShortPeer},
+        {TxDirection::sent, kPeer, "mint", -1, "", kPeer, "Contract call", "-", "bolt", "To contract " + kShortPeer},
+        {TxDirection::other, kPeer, "vote", -1, "", kPeer, "Contract call", "", "bolt", "Contract " + kShortPeer},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        TxRecord r = record(c.direction, QStringLiteral("ExecuteContract"));
+        r.contract = c.contract;
+        r.contractCall = c.call;
+        r.escrowId = c.escrowId;
+        r.escrowOutcome = c.outcome;
+        r.counterparty = c.counterparty;
+        const TxStyle s = txStyle(r);
+        EXPECT_EQ(s.title, c.title);
+        EXPECT_EQ(s.sign, c.sign);
+        EXPECT_EQ(s.icon, c.icon);
+        EXPECT_EQ(txSubtitle(r, kNow), c.subtitle);
+        // The details name the escrow and, when it is not the party shown, the contract.
+        const QList<TxDetailRow> rows = txDetailRows(r);
+        const bool escrowRow = std::any_of(rows.cbegin(), rows.cend(), [](const TxDetailRow &row) {
+            return row.label == QLatin1String("Escrow");
+        });
+        EXPECT_EQ(escrowRow, c.escrowId >= 0);
+        const bool contractRow = std::any_of(rows.cbegin(), rows.cend(), [&](const TxDetailRow &row) {
+            return row.label == QLatin1String("Contract") && row.copyValue == c.contract;
+        });
+        EXPECT_EQ(contractRow, c.counterparty != c.contract);
+    }
+    // A failure is still a failure.
+    TxRecord failed = record(TxDirection::sent, QStringLiteral("ExecuteContract"), 5);
+    failed.contract = escrow;
+    failed.contractCall = QStringLiteral("create");
+    EXPECT_EQ(txStyle(failed).title, "Failed");
+}
+
 TEST(TxPresentationTest, AmountOfNativeCachedAndUncachedDenominations)
 {
     TokenInfo gold;
@@ -213,6 +278,12 @@ TEST(TxPresentationTest, RecordSurvivesItsJsObjectForm)
     EXPECT_EQ(back.action, r.action);
     EXPECT_EQ(back.denom, r.denom);
     EXPECT_EQ(back.nftLabel, r.nftLabel);
+    r.contract = ChainConfig::escrowContract();
+    r.contractCall = QStringLiteral("create");
+    r.escrowId = 12;
+    r.escrowOutcome = QStringLiteral("released");
+    EXPECT_EQ(txRecordFromVariant(txRecordToVariant(r)), r);
+    EXPECT_EQ(txRecordFromVariant({}).escrowId, -1);
 
     r.timestamp.reset();
     EXPECT_FALSE(txRecordFromVariant(txRecordToVariant(r)).timestamp);

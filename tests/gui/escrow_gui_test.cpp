@@ -168,9 +168,11 @@ TEST_F(EscrowGuiTest, CreateVoteWithdrawAndSettleByClicksAndKeys)
     w->typeText(QStringLiteral("1.2345"));
     EXPECT_EQ(text(*w, QStringLiteral("escrowAmountError")), "A number with up to 3 decimals");
     w->click(QStringLiteral("descriptionField"));
+    // The description stops at 140 characters; the counter shows the room used.
     w->typeText(QString(141, QLatin1Char('x')));
-    EXPECT_EQ(text(*w, QStringLiteral("descriptionError")), "At most 140 characters");
-    EXPECT_EQ(text(*w, QStringLiteral("descriptionCounter")), "141 / 140");
+    EXPECT_EQ(property(*w, QStringLiteral("descriptionField"), "text").toString(), QString(140, QLatin1Char('x')));
+    EXPECT_EQ(text(*w, QStringLiteral("descriptionCounter")), "140 / 140");
+    EXPECT_EQ(w->find(QStringLiteral("descriptionError")), nullptr);
     EXPECT_FALSE(enabled(*w, QStringLiteral("escrowReviewButton")));
     w->screenshot(QStringLiteral("escrow-form-errors"));
 
@@ -293,7 +295,7 @@ TEST_F(EscrowGuiTest, RefereeSettlesFromItsOwnWallet)
     // A number the contract does not know: its answer in place of the page.
     openByNumber(*w, id + 1000);
     ASSERT_TRUE(w->waitFor(QStringLiteral("escrowDetailError")));
-    EXPECT_TRUE(text(*w, QStringLiteral("escrowDetailError")).contains(QStringLiteral("not found")));
+    EXPECT_EQ(text(*w, QStringLiteral("escrowDetailError")), QStringLiteral("There is no escrow #%1 on this network.").arg(id + 1000));
     w->screenshot(QStringLiteral("escrow-detail-error"));
     QTest::keyClick(&w->view(), Qt::Key_Escape);
     ASSERT_TRUE(w->waitFor(QStringLiteral("escrowListScreen")));
@@ -349,6 +351,83 @@ TEST_F(EscrowGuiTest, ThirtyOneEscrowsLoadAsThirtyThenOne)
     EXPECT_TRUE(w->find(QStringLiteral("tryAgainButton")));
     EXPECT_FALSE(w->find(QStringLiteral("escrowCard_0")));
     w->screenshot(QStringLiteral("escrow-list-error"));
+}
+
+// The home screen's activity tells escrow actions by what they did, with the funds and
+// the other party, instead of a bare contract call.
+TEST_F(EscrowGuiTest, HomeActivityShowsEscrowActionsWithTheirFundsAndParty)
+{
+    auto w = openDemo(devnet.url());
+    WalletController &controller = w->app().controller();
+    const QString bob = other.controller->address();
+
+    // Opened by this wallet for the other party, then released by both.
+    waitTask(w->app().escrow().escrowCreate(4'250, QStringLiteral("qelm"), QStringLiteral("Laptop"), {}, bob));
+    const QList<Escrow> mine = waitTask(w->app().escrow().escrows(std::nullopt));
+    ASSERT_FALSE(mine.isEmpty());
+    const qint64 first = mine.front().id;
+    waitTask(other.escrow->escrowVote(first, EscrowVote::release, {}));
+    waitTask(w->app().escrow().escrowVote(first, EscrowVote::release, {}));
+    // Opened by the other party for this wallet and released to it.
+    waitTask(other.escrow->escrowCreate(1'500, QStringLiteral("qelm"), QStringLiteral("Stall rent"), {},
+                                        controller.address()));
+    const qint64 second = waitTask(other.escrow->escrows(std::nullopt)).front().id;
+    waitTask(other.escrow->escrowVote(second, EscrowVote::release, {}));
+    waitTask(w->app().escrow().escrowVote(second, EscrowVote::release, {}));
+    // The refresh that the submission started may still run: one of its own after it.
+    ASSERT_TRUE(w->waitUntil([&] { return !controller.refreshing(); }, 20000));
+    waitTask(controller.refresh());
+
+    const auto tileOf = [&](const QString &title) -> QQuickItem * {
+        for (int i = 0; i < 10; ++i) {
+            QQuickItem *tile = w->find(QStringLiteral("txTile_%1").arg(i));
+            QQuickItem *t = tile ? findAnyItem(tile, QStringLiteral("txTileTitle")) : nullptr;
+            if (t && t->property("text").toString() == title)
+                return tile;
+        }
+        return nullptr;
+    };
+    const auto textIn = [](QQuickItem *tile, const char *name) {
+        QQuickItem *item = tile ? findAnyItem(tile, QString::fromLatin1(name)) : nullptr;
+        return item ? item->property("text").toString() : QString();
+    };
+    const QString opened = QStringLiteral("Escrow #%1 opened").arg(first);
+    ASSERT_TRUE(w->waitUntil([&] { return tileOf(opened) != nullptr; }, 20000));
+    QQuickItem *openedTile = tileOf(opened);
+    EXPECT_EQ(textIn(openedTile, "txTileAmount"), "-4.25");
+    EXPECT_EQ(textIn(openedTile, "txTileUnit"), "Qelt");
+    EXPECT_TRUE(textIn(openedTile, "txTileSubtitle").startsWith("To " + shortAddress(bob, 9, 4)))
+        << textIn(openedTile, "txTileSubtitle").toStdString();
+
+    QQuickItem *releasedToOther = tileOf(QStringLiteral("Escrow #%1 released").arg(first));
+    ASSERT_TRUE(releasedToOther);
+    EXPECT_FALSE(findAnyItem(releasedToOther, QStringLiteral("txTileAmount"))->isVisible())
+        << "nothing moved to or from this wallet";
+
+    QStringList titles;
+    for (int i = 0; i < 10; ++i) {
+        QQuickItem *tile = w->find(QStringLiteral("txTile_%1").arg(i));
+        if (tile)
+            titles.append(textIn(tile, "txTileTitle") + " | " + textIn(tile, "txTileSubtitle"));
+    }
+    QQuickItem *releasedHere = tileOf(QStringLiteral("Escrow #%1 released").arg(second));
+    ASSERT_TRUE(releasedHere) << titles.join("; ").toStdString();
+    EXPECT_EQ(textIn(releasedHere, "txTileAmount"), "+1.5");
+    EXPECT_TRUE(textIn(releasedHere, "txTileSubtitle").startsWith("From the escrow contract"))
+        << textIn(releasedHere, "txTileSubtitle").toStdString();
+    EXPECT_EQ(tileOf(QStringLiteral("ExecuteContract")), nullptr);
+
+    QQuickItem *scroller = w->find(QStringLiteral("homeScroller"));
+    ASSERT_TRUE(scroller);
+    scroller->setProperty("contentY", scroller->property("contentHeight").toReal() - scroller->height());
+    QTest::qWait(400); // the balance's change settles
+    w->screenshot(QStringLiteral("home-activity-escrow"));
+
+    // The details name the escrow and the contract.
+    w->click(openedTile);
+    ASSERT_TRUE(w->waitFor(QStringLiteral("txDetailsScroller")));
+    QTest::qWait(300); // the sheet's rise
+    w->screenshot(QStringLiteral("home-activity-escrow-details"));
 }
 
 } // namespace

@@ -47,6 +47,30 @@ protected:
         }
         return {};
     }
+    // Presses at `y` in the list and drags down `steps` times by `dy`, without letting go;
+    // gives where the pointer is.
+    static QPoint pressAndPull(AppWindow &w, QQuickItem *scroller, qreal y, int steps, int dy)
+    {
+        QPoint at = scroller->mapToScene(QPointF(scroller->width() / 2, y)).toPoint();
+        QTest::mousePress(&w.view(), Qt::LeftButton, Qt::NoModifier, at);
+        for (int i = 0; i < steps; ++i) {
+            at.ry() += dy;
+            QTest::mouseMove(&w.view(), at, 16);
+        }
+        return at;
+    }
+    // Waits until the offline banner lies wholly inside the list's view.
+    static bool bannerOnScreen(AppWindow &w)
+    {
+        QQuickItem *scroller = w.find(QStringLiteral("homeScroller"));
+        return scroller && w.waitUntil([&] {
+            QQuickItem *banner = w.find(QStringLiteral("offlineBanner"));
+            if (!banner)
+                return false;
+            const QRectF shown = banner->mapRectToItem(scroller, QRectF(0, 0, banner->width(), banner->height()));
+            return shown.top() >= 0 && shown.bottom() <= scroller->height();
+        });
+    }
     static int visibleCount(QQuickItem *parent, const char *typeName)
     {
         if (!parent || !parent->isVisible())
@@ -207,12 +231,7 @@ TEST_F(HomeGuiTest, PullingTheListDownReloads)
     QQuickItem *scroller = w->waitFor(QStringLiteral("homeScroller"));
     ASSERT_TRUE(scroller);
 
-    QPoint at = scroller->mapToScene(QPointF(scroller->width() / 2, 40)).toPoint();
-    QTest::mousePress(&w->view(), Qt::LeftButton, Qt::NoModifier, at);
-    for (int i = 0; i < 20; ++i) {
-        at.ry() += 12;
-        QTest::mouseMove(&w->view(), at, 16);
-    }
+    const QPoint at = pressAndPull(*w, scroller, 40, 20, 12);
     EXPECT_TRUE(property(*w, QStringLiteral("pullIndicator"), "visible").toBool());
     QTest::mouseRelease(&w->view(), Qt::LeftButton, Qt::NoModifier, at, 16);
     ASSERT_TRUE(w->waitUntil([&] { return reloads.count() == 1; }, 20000));
@@ -250,6 +269,8 @@ TEST_F(HomeGuiTest, AStoppedNodeShowsTheOfflineBannerAndKeepsTheLastData)
 
     QQuickItem *banner = w->waitFor(QStringLiteral("offlineBanner"));
     ASSERT_TRUE(banner);
+    // The list was at its top: the banner comes in on screen, not above it.
+    EXPECT_TRUE(bannerOnScreen(*w));
     EXPECT_EQ(text(*w, QStringLiteral("offlineText")), QStringLiteral("Can't reach the node at %1.").arg(devnet.url()));
     EXPECT_EQ(text(*w, QStringLiteral("networkPillLabel")), "offline");
     EXPECT_EQ(property(*w, QStringLiteral("networkPill"), "stateColor").value<QColor>(), QColor(0xE1, 0x19, 0x37));
@@ -260,6 +281,50 @@ TEST_F(HomeGuiTest, AStoppedNodeShowsTheOfflineBannerAndKeepsTheLastData)
     w->screenshot(QStringLiteral("home-offline"));
 }
 
+// The amount and its unit shrink to stay left of the card's flag band, at every width.
+TEST_F(HomeGuiTest, TheBalanceStaysClearOfTheFlagBandAtEveryWidth)
+{
+    TestDevnet devnet(devnet::Genesis::demo());
+    for (const int width : {360, 520}) {
+        SCOPED_TRACE(width);
+        auto w = open(devnet.url(), QSize(width, 800));
+        QQuickItem *face = w->waitFor(QStringLiteral("balanceCardFace"));
+        QQuickItem *line = w->waitFor(QStringLiteral("balanceAmountLine"));
+        QQuickItem *unit = w->waitFor(QStringLiteral("balanceUnit"));
+        ASSERT_TRUE(face && line && unit);
+        ASSERT_FALSE(property(*w, QStringLiteral("balanceAmount"), "text").toString().startsWith(QStringLiteral("–")));
+        QTest::qWait(400); // the amount's entrance
+        // The unit's right end, scaled as drawn, against where the band begins at the
+        // line's top (where the band comes nearest).
+        const QRectF drawn = unit->mapRectToItem(face, QRectF(0, 0, unit->implicitWidth(), unit->height()));
+        const qreal top = line->mapToItem(face, QPointF(0, 0)).y();
+        qreal bandStart = 0;
+        ASSERT_TRUE(QMetaObject::invokeMethod(face, "bandStartAt", Q_RETURN_ARG(qreal, bandStart), Q_ARG(qreal, top)));
+        EXPECT_LT(drawn.right(), bandStart) << "unit ends at " << drawn.right() << ", band starts at " << bandStart;
+        EXPECT_GT(drawn.right(), 0);
+        w->screenshot(QStringLiteral("home-card-%1").arg(width));
+    }
+}
+
+// The node drops while the user pulls the list: the banner that comes in meanwhile is on
+// screen once the list has come back to rest at its top.
+TEST_F(HomeGuiTest, ABannerThatComesDuringAPullShowsWhenTheListRests)
+{
+    TestDevnet devnet(devnet::Genesis::demo());
+    auto w = open(devnet.url());
+    QQuickItem *scroller = w->waitFor(QStringLiteral("homeScroller"));
+    ASSERT_TRUE(scroller);
+    const QPoint at = pressAndPull(*w, scroller, 300, 4, 10);
+    ASSERT_TRUE(scroller->property("moving").toBool());
+    devnet.node().stop();
+    waitTask(w->app().controller().refresh());
+    ASSERT_TRUE(w->waitFor(QStringLiteral("offlineBanner")));
+    QTest::mouseRelease(&w->view(), Qt::LeftButton, Qt::NoModifier, at, 16);
+    ASSERT_TRUE(w->waitUntil([&] { return !scroller->property("moving").toBool(); }));
+    EXPECT_TRUE(bannerOnScreen(*w));
+    w->screenshot(QStringLiteral("home-offline-after-pull"));
+}
+
 TEST_F(HomeGuiTest, WalletWithoutAssetsHasNoAssetsSection)
 {
     TestDevnet devnet; // no tokens or NFTs in this genesis
@@ -268,6 +333,13 @@ TEST_F(HomeGuiTest, WalletWithoutAssetsHasNoAssetsSection)
     EXPECT_EQ(w->find(QStringLiteral("assetsHeading")), nullptr);
     EXPECT_EQ(w->find(QStringLiteral("assetsPanel")), nullptr);
     EXPECT_TRUE(w->find(QStringLiteral("activityHeading")));
+
+    // Without asset rows too, a banner that comes while the list is at its top shows.
+    devnet.node().stop();
+    waitTask(w->app().controller().refresh());
+    ASSERT_TRUE(w->waitFor(QStringLiteral("offlineBanner")));
+    EXPECT_TRUE(bannerOnScreen(*w));
+    w->screenshot(QStringLiteral("home-offline-no-assets"));
 }
 
 TEST_F(HomeGuiTest, MenuIsADrawerBelow900AndBesideTheContentFrom900)

@@ -168,6 +168,11 @@ TEST_F(IdentityGuiTest, RegisterShowTheCodeAndTheAuthorityVerifiesIt)
     fillBlock(*w, QStringLiteral("nameBlock"), QStringLiteral("ana"));
     fillBlock(*w, QStringLiteral("phoneBlock"), QStringLiteral("555 0100"));
     fillBlock(*w, QStringLiteral("nationalIdBlock"), QStringLiteral("ab-12 345"));
+    // Each field shows, as it is typed, the form it is registered in.
+    EXPECT_EQ(property(*w, QStringLiteral("nationalIdBlock"), "text").toString(), "AB-12 345");
+    EXPECT_EQ(property(*w, QStringLiteral("nationalIdBlock"), "helpText").toString(), "Registered as AB12345");
+    EXPECT_EQ(property(*w, QStringLiteral("phoneBlock"), "helpText").toString(), "Registered as +18685550100");
+    EXPECT_EQ(property(*w, QStringLiteral("nameBlock"), "helpText").toString(), "Registered as ANA");
     EXPECT_EQ(property(*w, QStringLiteral("nameBlock"), "errorText").toString(), "Your full name, as on your ID card");
     EXPECT_FALSE(enabled(*w, QStringLiteral("reviewButton")));
     w->screenshot(QStringLiteral("register-name-error"));
@@ -292,6 +297,10 @@ TEST_F(IdentityGuiTest, RegisterShowTheCodeAndTheAuthorityVerifiesIt)
     EXPECT_EQ(rowValue(*w, QStringLiteral("verifiedByRow")), "The norvale admin");
     EXPECT_EQ(w->find(QStringLiteral("registerButton")), nullptr);
     EXPECT_EQ(w->find(QStringLiteral("showQrButton")), nullptr);
+    // A verified person is not told how to get verified.
+    const QString note = property(*w, QStringLiteral("detailsNote"), "text").toString();
+    EXPECT_TRUE(note.startsWith("These stay on this device.")) << note.toStdString();
+    EXPECT_FALSE(note.contains("To be verified")) << note.toStdString();
     w->screenshot(QStringLiteral("identity-verified"));
     w->click(QStringLiteral("backButton"));
     ASSERT_TRUE(w->waitUntil([&] { return w->depth() == 1; }));

@@ -5,6 +5,7 @@
 
 #include "devnet/genesis.h"
 #include "elements/navigation.h"
+#include "screens/backup/backup_screen_model.h"
 #include "support/devnet_fixture.h"
 #include "support/test_paths.h"
 
@@ -215,6 +216,17 @@ TEST_F(KeysOnlyTest, CreatesAWalletRevealingAndConfirmingThePhrase)
     EXPECT_EQ(focusName(w), "confirmCheck");
     press(w, Qt::Key_Space);
     EXPECT_TRUE(property(w, QStringLiteral("confirmCheck"), "checked").toBool());
+    // Then the three words asked back, each its own field.
+    QQuickItem *screen = w.find(QStringLiteral("backupScreen"));
+    ASSERT_TRUE(screen);
+    auto *backup = screen->findChild<BackupScreenModel *>();
+    ASSERT_TRUE(backup);
+    const QStringList words = backup->phrase().split(QLatin1Char(' '));
+    for (int slot = 0; slot < 3; ++slot) {
+        press(w, Qt::Key_Tab);
+        EXPECT_EQ(focusName(w), QStringLiteral("checkWord_%1").arg(slot));
+        w.typeText(words[backup->checkPositions()[slot] - 1]);
+    }
     press(w, Qt::Key_Tab);
     EXPECT_EQ(focusName(w), "openWalletButton");
     w.screenshot(QStringLiteral("keys-backup-open-focus"));

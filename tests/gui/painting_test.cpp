@@ -1,6 +1,7 @@
 // The flag's painting and the blur, read back pixel by pixel.
 
 #include "elements/blur.h"
+#include "elements/card_painting.h"
 #include "elements/flag_painting.h"
 
 #include <QImage>
@@ -60,6 +61,29 @@ TEST(FlagBand, OverrunsEveryEdgeAndKeepsItsProportions)
         EXPECT_EQ(image.pixelColor(x, 50), QColor::fromRgb(kFlagDark)) << x;
         EXPECT_EQ(image.pixelColor(x, 67), QColor(Qt::white)) << x;
         EXPECT_EQ(qAlpha(image.pixel(x, 72)), 0) << x;
+    }
+}
+
+TEST(BalanceCard, TheBandBeginsWhereTheCardSaysItDoes)
+{
+    // The card's face painted without gradient or highlight colours that could pass for
+    // white: left of the band's start it is the face, just right of it the white stripe.
+    for (const QSize size : {QSize(320, 214), QSize(480, 214)}) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            paintBalanceCard(painter, QSizeF(size), 30, {Qt::black, Qt::black, Qt::black});
+        }
+        for (const int y : {40, 60, 90}) {
+            const qreal start = balanceCardBandStart(QSizeF(size), y);
+            ASSERT_GT(start, 0);
+            ASSERT_LT(start, size.width());
+            EXPECT_LT(image.pixelColor(int(start) - 3, y).green(), 80) << size.width() << " at " << y;
+            EXPECT_GT(image.pixelColor(int(start) + 3, y).green(), 200) << size.width() << " at " << y;
+        }
+        // Lower down the band lies further right.
+        EXPECT_GT(balanceCardBandStart(QSizeF(size), 90), balanceCardBandStart(QSizeF(size), 40));
     }
 }
 

@@ -184,6 +184,9 @@ TEST_F(SettingsGuiTest, RequiredUpdateCoversOpenDialogsAndItsButtonOpensTheDownl
     ASSERT_TRUE(tile);
     EXPECT_EQ(tile->property("title").toString(), "App version 1.3.0 (build 9)");
     EXPECT_EQ(tile->property("subtitle").toString(), "Up to date");
+    reveal(w, w.find(QStringLiteral("settingsFooter")));
+    EXPECT_EQ(text(w, QStringLiteral("settingsFooter")), "Qelt Wallet 1.3.0") << "the build's own version";
+    reveal(w, w.find(QStringLiteral("endpointTile")));
     w.click(QStringLiteral("endpointTile"));
     ASSERT_TRUE(w.waitFor(QStringLiteral("endpointField")));
     body.replace("\"versionCode\":9,\"versionName\":\"1.3.0\"", "\"versionCode\":10,\"versionName\":\"1.4.0\",\"notes\":\"A clearer stamp.\"");
@@ -194,6 +197,20 @@ TEST_F(SettingsGuiTest, RequiredUpdateCoversOpenDialogsAndItsButtonOpensTheDownl
               "Qelt Wallet 1.4.0 is out. Update to keep using the wallet.\nThis is 1.3.0 (build 9).");
     EXPECT_EQ(text(w, QStringLiteral("updateNotes")), "A clearer stamp.");
     w.screenshot(QStringLiteral("update-required"));
+
+    // A dialog opened underneath meanwhile does not take the keyboard from it.
+    QObject *dialog = w.view().contentItem()->findChild<QObject *>(QStringLiteral("removeWalletDialog"));
+    ASSERT_TRUE(dialog);
+    QMetaObject::invokeMethod(dialog, "open");
+    ASSERT_TRUE(w.waitUntil([&] { return dialog->property("opened").toBool(); }));
+    EXPECT_TRUE(w.waitUntil([&] {
+        QQuickItem *focus = w.view().activeFocusItem();
+        return focus && focus->objectName() == QLatin1String("updateDownload");
+    })) << (w.view().activeFocusItem() ? w.view().activeFocusItem()->objectName().toStdString() : "none");
+    QTest::keyClick(&w.view(), Qt::Key_Tab);
+    w.settle();
+    EXPECT_EQ(w.view().activeFocusItem() ? w.view().activeFocusItem()->objectName() : QString(), "updateDownload")
+        << "Tab stays on the update screen's one control";
 
     // Escape neither closes it nor reaches the dialog underneath; the button downloads.
     QTest::keyClick(&w.view(), Qt::Key_Escape);

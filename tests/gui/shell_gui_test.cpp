@@ -70,6 +70,25 @@ protected:
     QStringList arguments() const { return {QStringLiteral("--endpoint"), devnet.url()}; }
 
     QString fieldText(AppWindow &w) { return property(w, QStringLiteral("phraseField"), "text").toString(); }
+
+    // Types the phrase's words at the positions the backup screen asks for, with "zzz"
+    // in place of the word of slot `wrongSlot`.
+    static void typeCheckWords(AppWindow &w, int wrongSlot = -1)
+    {
+        BackupScreenModel *model = backupModel(w);
+        ASSERT_TRUE(model);
+        const QStringList words = model->phrase().split(QLatin1Char(' '));
+        const QList<int> positions = model->checkPositions();
+        ASSERT_EQ(positions.size(), 3);
+        for (int slot = 0; slot < positions.size(); ++slot) {
+            QQuickItem *field = w.waitFor(QStringLiteral("checkWord_%1").arg(slot));
+            ASSERT_TRUE(field);
+            reveal(w, field);
+            w.click(field);
+            QTest::keyClick(&w.view(), Qt::Key_A, Qt::ControlModifier);
+            w.typeText(slot == wrongSlot ? QStringLiteral("zzz") : words[positions[slot] - 1]);
+        }
+    }
     bool checked(AppWindow &w, const QString &name) { return property(w, name, "checked").toBool(); }
 
     TestDevnet devnet;
@@ -160,9 +179,34 @@ TEST_F(ShellGuiTest, CreateRevealConfirmOpenThenRemove)
 
     w.click(QStringLiteral("confirmCheck"));
     EXPECT_TRUE(checked(w, QStringLiteral("confirmCheck")));
-    ASSERT_TRUE(enabled(w, QStringLiteral("openWalletButton")));
+    // The tick is not enough: three words of the phrase, chosen at random, are typed back.
+    ASSERT_TRUE(w.waitFor(QStringLiteral("wordCheck")));
+    const QList<int> positions = backupModel(w)->checkPositions();
+    ASSERT_EQ(positions.size(), 3);
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    EXPECT_TRUE(positions.front() >= 1 && positions.back() <= 24);
+    EXPECT_EQ(QSet<int>(positions.begin(), positions.end()).size(), 3);
+    EXPECT_FALSE(enabled(w, QStringLiteral("openWalletButton")));
     w.screenshot(QStringLiteral("backup-confirmed"));
 
+    // A wrong word says which one and stores nothing. (The copy's toast goes first: it
+    // lies over the fields.)
+    w.app().toasts().hide();
+    typeCheckWords(w, 1);
+    ASSERT_TRUE(enabled(w, QStringLiteral("openWalletButton")));
+    w.click(QStringLiteral("openWalletButton"));
+    EXPECT_EQ(text(w, QStringLiteral("checkError")),
+              QStringLiteral("Word %1 does not match your phrase. Check what you wrote down.").arg(positions[1]));
+    EXPECT_FALSE(store.contains(QStringLiteral("qelt.mnemonic")));
+    EXPECT_TRUE(w.find(QStringLiteral("backupScreen")));
+    QQuickItem *check = w.find(QStringLiteral("wordCheck"));
+    reveal(w, check);
+    w.screenshot(QStringLiteral("backup-word-check-mismatch"));
+    EXPECT_EQ(holdersOf(stringsOfTheWindow(w), phrase), QStringList());
+
+    // The right words open the wallet.
+    typeCheckWords(w);
+    EXPECT_EQ(w.find(QStringLiteral("checkError")), nullptr) << "a new word clears the error";
     w.click(QStringLiteral("openWalletButton"));
     ASSERT_TRUE(w.waitFor(QStringLiteral("home")));
     EXPECT_EQ(w.depth(), 1) << "the stack is back at its root";
@@ -211,6 +255,7 @@ TEST_F(ShellGuiTest, StorageFailureWhileSavingShowsAToastAndAllowsRetry)
     w.click(QStringLiteral("createWalletButton"));
     w.click(QStringLiteral("wordGrid"));
     w.click(QStringLiteral("confirmCheck"));
+    typeCheckWords(w);
     w.click(QStringLiteral("openWalletButton"));
     ASSERT_TRUE(w.waitUntil([&] { return w.app().toasts().shown(); }));
     EXPECT_TRUE(w.app().toasts().isError());
@@ -288,6 +333,7 @@ TEST_F(ShellGuiTest, ScreensClosedDuringTheirWaitsDropTheirResults)
     w.click(QStringLiteral("createWalletButton"));
     w.click(QStringLiteral("wordGrid"));
     w.click(QStringLiteral("confirmCheck"));
+    typeCheckWords(w);
     w.click(QStringLiteral("openWalletButton"));
     ASSERT_TRUE(w.waitUntil([&] { return backupModel(w) && backupModel(w)->busy(); }));
     QPointer<BackupScreenModel> backup = backupModel(w);

@@ -480,8 +480,8 @@ TEST_F(SignPageGuiTest, AFailedSubmissionKeepsTheFields)
     QSignalSpy replaced(&w->app().navigation(), &Navigation::replaceRequested);
     w->click(QStringLiteral("signConfirmButton"));
     ASSERT_TRUE(w->waitUntil([&] { return w->app().toasts().shown(); }, 40000));
-    EXPECT_TRUE(w->app().toasts().message().contains(QStringLiteral("shutting down")))
-        << w->app().toasts().message().toStdString();
+    // The node's refusal, in plain words.
+    EXPECT_EQ(w->app().toasts().message(), "The network fee offered is too low for this transaction.");
     ASSERT_TRUE(waitReady(*w));
     EXPECT_TRUE(replaced.isEmpty());
     EXPECT_TRUE(property(*w, QStringLiteral("signPageScreen"), "backEnabled").toBool());

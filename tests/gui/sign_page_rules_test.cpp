@@ -210,7 +210,10 @@ TEST_F(SignPageModelTest, PageFieldErrors)
         {"1", "101", "Page 1 to 101, at most 100 pages"},
         {"2a", "3", "Numbers only"},
         {"1", "", "Numbers only"},
-        {"-1", "3", "Numbers only"},
+        // A signed number is a number out of range, not a text.
+        {"-1", "3", "Page 1 to 3, at most 100 pages"},
+        {"+4", "3", "Page 1 to 3, at most 100 pages"},
+        {"-", "3", "Numbers only"},
         {"1.0", "3", "Numbers only"},
     };
     for (const auto &c : cases) {
@@ -339,6 +342,19 @@ TEST_F(SignPageModelTest, UploadRulesAndTheOriginalPage)
     EXPECT_EQ(model.page(), QStringLiteral("2"));
     EXPECT_EQ(model.text(), QStringLiteral("Second page of the contract"));
     EXPECT_TRUE(model.matchesOriginal());
+    // The note names the corner chosen for the stamp.
+    const struct {
+        const char *code;
+        const char *where;
+    } corners[] = {{"tl", "over its top-left corner."}, {"tr", "over its top-right corner."},
+                   {"bl", "over its bottom-left corner."}, {"br", "over its bottom-right corner."},
+                   {"next", "on a page of its own after it."}};
+    for (const auto &c : corners) {
+        model.setPlacementCode(QString::fromLatin1(c.code));
+        EXPECT_EQ(model.originalNote(),
+                  QStringLiteral("The signed PDF will be your original page, with the QR stamp ") + QLatin1String(c.where));
+    }
+    model.setPlacementCode(QStringLiteral("bl"));
     // Spacing alone does not part the text from its page; one character does.
     model.setText(QStringLiteral("  Second   page of the contract\n\n"));
     EXPECT_TRUE(model.matchesOriginal());

@@ -8,10 +8,13 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,25 +42,26 @@ D *waitDialog()
     return found;
 }
 
-// Runs the service's task while `answer` handles its dialog.
-template<typename D>
-void answered(QCoro::Task<> task, const std::function<void(D &)> &answer)
+// Runs the service's task while `answer` handles its dialog; gives the task's result.
+template<typename D, typename T>
+T answered(QCoro::Task<T> task, const std::function<void(D &)> &answer)
 {
     D *dialog = waitDialog<D>();
     if (!dialog) {
         ADD_FAILURE() << "no dialog showed";
-        return;
+        return T();
     }
     answer(*dialog);
-    waitTask(std::move(task));
+    return waitTask(std::move(task));
 }
+
 
 TEST(DesktopDialogs, ThePrintDialogOffersThePageSizeAndNameAndACancelPrintsNothing)
 {
     DesktopPrintService service;
     answered<QPrintDialog>(service.print(QByteArray("%PDF-1.4 not read when cancelled"),
                                          QStringLiteral("letter-p1of1-0123abcd.pdf"), QSizeF(500, 700)),
-                           [](QPrintDialog &dialog) {
+                           std::function([](QPrintDialog &dialog) {
                                QPrinter *printer = dialog.printer();
                                EXPECT_EQ(printer->docName(), "letter-p1of1-0123abcd.pdf");
                                const QSizeF size = printer->pageLayout().pageSize().size(QPageSize::Point);
@@ -65,7 +69,7 @@ TEST(DesktopDialogs, ThePrintDialogOffersThePageSizeAndNameAndACancelPrintsNothi
                                EXPECT_NEAR(size.height(), 700, 0.5);
                                EXPECT_TRUE(printer->fullPage()) << "no margins";
                                dialog.reject();
-                           });
+                           }));
 }
 
 TEST(DesktopDialogs, SaveAsWritesTheBytesWhereTheUserChoseAndCancelWritesNothing)
@@ -74,22 +78,33 @@ TEST(DesktopDialogs, SaveAsWritesTheBytesWhereTheUserChoseAndCancelWritesNothing
     const QByteArray pdf("%PDF-1.7 signed page bytes");
     DesktopPrintService service;
     const QString path = dir.filePath(QStringLiteral("chosen.pdf"));
-    answered<QFileDialog>(service.share(pdf, QStringLiteral("receipt-p1of1-89abcdef.pdf")), [&](QFileDialog &dialog) {
-        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
-        EXPECT_TRUE(dialog.selectedFiles().value(0).endsWith("receipt-p1of1-89abcdef.pdf"))
-            << "the suggested name";
-        dialog.selectFile(path);
-        static_cast<QDialog &>(dialog).accept(); // as the Save button does
-    });
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const std::optional<QString> where = answered<QFileDialog>(
+        service.share(pdf, QStringLiteral("receipt-p1of1-89abcdef.pdf")), std::function([&](QFileDialog &dialog) {
+            EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+            // The user's Documents folder (the home folder where there is none), with
+            // only the suggested name in the name box.
+            EXPECT_EQ(dialog.directory().absolutePath(),
+                      QFileInfo(documents).isDir() ? QDir(documents).absolutePath() : QDir::homePath());
+            EXPECT_EQ(QFileInfo(dialog.selectedFiles().value(0)).fileName(), "receipt-p1of1-89abcdef.pdf")
+                << "the suggested name";
+            dialog.selectFile(path);
+            static_cast<QDialog &>(dialog).accept(); // as the Save button does
+        }));
+    EXPECT_EQ(where, path) << "the caller learns where it went";
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), pdf);
 
+    // The next dialog opens where the last file went; a cancel writes nothing.
     const QString other = dir.filePath(QStringLiteral("never.pdf"));
-    answered<QFileDialog>(service.share(pdf, QStringLiteral("x.pdf")), [&](QFileDialog &dialog) {
-        dialog.selectFile(other);
-        dialog.reject();
-    });
+    const std::optional<QString> none = answered<QFileDialog>(
+        service.share(pdf, QStringLiteral("x.pdf")), std::function([&](QFileDialog &dialog) {
+            EXPECT_EQ(dialog.directory().absolutePath(), QDir(dir.path()).absolutePath());
+            dialog.selectFile(other);
+            dialog.reject();
+        }));
+    EXPECT_EQ(none, std::nullopt);
     EXPECT_FALSE(QFile::exists(other));
 }
 
@@ -99,10 +114,10 @@ TEST(DesktopDialogs, AFolderThatCannotBeWrittenIsReported)
     DesktopPrintService service;
     const QString path = dir.filePath(QStringLiteral("missing-folder/out.pdf"));
     EXPECT_THROW(answered<QFileDialog>(service.share(QByteArray("%PDF"), QStringLiteral("x.pdf")),
-                                       [&](QFileDialog &dialog) {
+                                       std::function([&](QFileDialog &dialog) {
                                            dialog.selectFile(path);
                                            static_cast<QDialog &>(dialog).accept();
-                                       }),
+                                       })),
                  StateError);
 }
 

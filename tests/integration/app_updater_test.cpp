@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QTest>
 
 using namespace qelt;
 using namespace qelt::testing;
@@ -140,4 +141,36 @@ TEST(AppUpdater, DevelopmentBuildNeverAsksAndOverlappingChecksRunOnce)
     waitTask(std::move(first));
     EXPECT_EQ(f.server.requests().size(), 1);
     EXPECT_EQ(f.updater.state(), UpdateState::available);
+}
+
+TEST(AppUpdater, TricklingServerMeetsTheDeadlineOfTheWholeCheck)
+{
+    // One byte every 300 ms never trips a 1.5 s transfer timeout; the deadline of the
+    // whole check still ends it.
+    Fixture f([](const HttpRequest &) {
+        HttpResponse r = HttpResponse::json(200, windowsEntry(10));
+        r.trickleMs = 300;
+        return r;
+    });
+    waitTask(f.updater.check(true));
+    EXPECT_EQ(f.updater.state(), UpdateState::failed);
+    EXPECT_EQ(f.updater.errorText(), "The update check timed out.");
+    // The tile's line has one full stop after the error, not two.
+    EXPECT_EQ(f.updater.failureLine(), "Update check failed: The update check timed out. Tap to retry.");
+    EXPECT_FALSE(f.updater.updateRequired());
+}
+
+TEST(AppUpdater, ActivationAtStartDoesNotCheckOnlyResumesAfterTheFirstCheck)
+{
+    Fixture f([](const HttpRequest &) { return HttpResponse::json(200, windowsEntry(9)); });
+    // The window's first activation comes before the timed first check: no request.
+    f.updater.applicationResumed();
+    EXPECT_FALSE(f.updater.checking());
+    f.updater.startFirstCheck();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.updater.state() == UpdateState::upToDate; }, 5000));
+    EXPECT_EQ(f.server.requests().size(), 1);
+    // A return to the foreground after 6 hours checks again.
+    f.now = f.now.addSecs(6 * 3600);
+    f.updater.applicationResumed();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.server.requests().size() == 2 && !f.updater.checking(); }, 5000));
 }

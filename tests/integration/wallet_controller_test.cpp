@@ -965,8 +965,15 @@ TEST(DescribeError, WordsEveryKindOfFailure)
         QString text;
     };
     const Case cases[] = {
+        // The node's known failures in plain words; its other texts as they are.
         {std::make_exception_ptr(ChainException(QStringLiteral("insufficient funds"), 400)),
-         QStringLiteral("insufficient funds")},
+         QStringLiteral("Not enough funds for this and its network fee.")},
+        {std::make_exception_ptr(ChainException(QStringLiteral("rpc error: code = InvalidArgument desc = Escrow 12 "
+                                                               "not found: query wasm contract failed"), 400)),
+         QStringLiteral("There is no escrow #12 on this network.")},
+        {std::make_exception_ptr(ChainException(QStringLiteral("This wallet has no Qelt yet. Receive some first."))),
+         QStringLiteral("This wallet has no Qelt yet. Receive some first.")},
+        {std::make_exception_ptr(ChainException(QStringLiteral("HTTP 503"), 503)), QStringLiteral("HTTP 503")},
         {std::make_exception_ptr(FormatError(QStringLiteral("Not a stamp."))), QStringLiteral("Not a stamp.")},
         {std::make_exception_ptr(TimeoutError(QStringLiteral("timed out"))),
          QStringLiteral("The node at https://node.example/api is not responding.")},

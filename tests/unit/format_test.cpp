@@ -64,6 +64,8 @@ TEST(TimeAgo, TruncatesToWholeUnits)
         {-3600, "just now"}, // in the future
         {0, "just now"},
         {44, "just now"},
+        {59, "just now"}, // never "0m ago"
+        {60, "1m ago"},
         {90, "1m ago"},
         {59 * 60 + 59, "59m ago"},
         {3600, "1h ago"},

@@ -286,4 +286,83 @@ TEST(MergeTxRecords, keepsOneRecordPerHashNewestFirstAtMostThirty)
     EXPECT_EQ(capped.back().height, 16);
 }
 
+// Calls of a contract: the escrow they concern, the funds sent, what the contract paid
+// back to the account, and the other party.
+TEST(TxRecordContracts, EscrowCallsCarryTheirEscrowFundsAndParty)
+{
+    const QString escrow = ChainConfig::escrowContract();
+    const auto execute = [&](const QString &sender, Json msg, Json funds = Json::array(), const QString &contract = {}) {
+        return Json{{"@type", "/cosmwasm.wasm.v1.MsgExecuteContract"},
+                    {"sender", sender.toStdString()},
+                    {"contract", (contract.isEmpty() ? escrow : contract).toStdString()},
+                    {"msg", std::move(msg)},
+                    {"funds", std::move(funds)}};
+    };
+    const auto event = [](const char *type, std::initializer_list<std::pair<const char *, QString>> attributes) {
+        Json list = Json::array();
+        for (const auto &[key, value] : attributes)
+            list.push_back({{"key", key}, {"value", value.toStdString()}});
+        return Json{{"type", type}, {"attributes", std::move(list)}};
+    };
+
+    // Opening: 4.25 Qelt leave for the receiver; the id comes from the contract's event.
+    const TxRecord opened = TxRecord::fromJson(
+        response(Json::array({execute(kMe, {{"create", {{"receiver", kBob.toStdString()}, {"description", "Laptop"}}}},
+                                      coins({{"qelm", "4250"}}))}),
+                 {{"events", Json::array({event("wasm", {{"_contract_address", escrow}, {"action", "create"},
+                                                         {"escrow_id", "12"}, {"sender", kMe}})})}}),
+        kMe);
+    EXPECT_EQ(opened.action, "ExecuteContract");
+    EXPECT_EQ(opened.contract, escrow);
+    EXPECT_EQ(opened.contractCall, "create");
+    EXPECT_EQ(opened.escrowId, 12);
+    EXPECT_EQ(opened.direction, TxDirection::sent);
+    EXPECT_EQ(opened.amount, 4250);
+    EXPECT_EQ(opened.counterparty, kBob);
+    EXPECT_EQ(opened.escrowOutcome, "");
+
+    // The sender's approval settles it: the contract pays the receiver, who sees it come in.
+    const TxRecord released = TxRecord::fromJson(
+        response(Json::array({execute(kBob, {{"approve_release", {{"id", 12}}}})}),
+                 {{"events", Json::array({
+                      event("wasm", {{"_contract_address", escrow}, {"action", "approve_release"},
+                                     {"escrow_id", "12"}, {"sender", kBob}}),
+                      event("transfer", {{"recipient", kMe}, {"sender", escrow}, {"amount", "4250qelm"}}),
+                      event("wasm", {{"_contract_address", escrow}, {"action", "settle"}, {"escrow_id", "12"},
+                                     {"status", "released"}, {"settled_by", "parties"}}),
+                  })}}),
+        kMe);
+    EXPECT_EQ(released.escrowId, 12);
+    EXPECT_EQ(released.escrowOutcome, "released");
+    EXPECT_EQ(released.direction, TxDirection::received);
+    EXPECT_EQ(released.amount, 4250);
+    EXPECT_EQ(released.counterparty, kBob);
+
+    // A token refund to the account that cancelled last: the funds and the contract.
+    const TxRecord refunded = TxRecord::fromJson(
+        response(Json::array({execute(kMe, {{"approve_cancel", {{"id", 3}}}})}),
+                 {{"events", Json::array({
+                      event("transfer", {{"recipient", kMe}, {"sender", escrow}, {"amount", QStringLiteral("5") + QLatin1String(kToken)}}),
+                      event("wasm", {{"_contract_address", escrow}, {"action", "settle"}, {"escrow_id", "3"},
+                                     {"status", "cancelled"}}),
+                  })}}),
+        kMe);
+    EXPECT_EQ(refunded.escrowOutcome, "cancelled");
+    EXPECT_EQ(refunded.direction, TxDirection::received);
+    EXPECT_EQ(refunded.denom, kToken);
+    EXPECT_EQ(refunded.amount, 5);
+    EXPECT_EQ(refunded.counterparty, escrow);
+
+    // Any other contract: its address and the funds sent to it.
+    const QString other = QStringLiteral("cosmos1othercontract");
+    const TxRecord call = TxRecord::fromJson(
+        response(Json::array({execute(kMe, {{"mint", Json::object()}}, coins({{"qelm", "1000"}}), other)})), kMe);
+    EXPECT_EQ(call.contract, other);
+    EXPECT_EQ(call.contractCall, "mint");
+    EXPECT_EQ(call.escrowId, -1);
+    EXPECT_EQ(call.direction, TxDirection::sent);
+    EXPECT_EQ(call.amount, 1000);
+    EXPECT_EQ(call.counterparty, other);
+}
+
 } // namespace

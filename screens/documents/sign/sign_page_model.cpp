@@ -30,6 +30,19 @@ QString tooLongForQr(int overflow)
     return QStringLiteral("The page is too long for its QR stamp. Cut about %1 characters.").arg(overflow);
 }
 
+// Where the stamp goes on the user's own PDF page, by the placement chosen.
+QString originalStampNote(QrPlacement placement)
+{
+    switch (placement) {
+    case QrPlacement::topLeft: return QStringLiteral("The signed PDF will be your original page, with the QR stamp over its top-left corner.");
+    case QrPlacement::topRight: return QStringLiteral("The signed PDF will be your original page, with the QR stamp over its top-right corner.");
+    case QrPlacement::bottomRight: return QStringLiteral("The signed PDF will be your original page, with the QR stamp over its bottom-right corner.");
+    case QrPlacement::nextPage: return QStringLiteral("The signed PDF will be your original page, with the QR stamp on a page of its own after it.");
+    case QrPlacement::bottomLeft: break;
+    }
+    return QStringLiteral("The signed PDF will be your original page, with the QR stamp over its bottom-left corner.");
+}
+
 QString dateText(const QDateTime &utc)
 {
     // The calendar date the expiry was chosen for: it ends that day at 23:59:59 UTC.
@@ -357,7 +370,11 @@ std::optional<qint64> SignPageModel::pageCount() const
 
 QString SignPageModel::pageError() const
 {
-    const std::optional<qint64> page = pageNumber();
+    // A signed page number ("-1", "+2") is a number out of range, not a text.
+    static const QRegularExpression signedNumber(QStringLiteral("^[+-][0-9]{1,15}$"));
+    const std::optional<qint64> page =
+        signedNumber.match(m_page.trimmed()).hasMatch() ? std::optional<qint64>(m_page.trimmed().toLongLong())
+                                                        : pageNumber();
     const std::optional<qint64> pages = pageCount();
     if (!page || !pages)
         return QStringLiteral("Numbers only");
@@ -423,7 +440,7 @@ QString SignPageModel::originalNote() const
     if (!fromPdf())
         return QString();
     return matchesOriginal()
-        ? QStringLiteral("The signed PDF will be your original page, with the QR stamp over its bottom-left corner.")
+        ? originalStampNote(m_placement)
         : QStringLiteral("You changed the text, so it no longer matches your PDF page: the signed PDF will use the "
                          "norvale layout. To stamp your original page, load the page from the file again.");
 }
