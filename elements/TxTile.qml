@@ -17,6 +17,11 @@ AbstractButton {
     readonly property bool showsAmount: tile.record.direction !== "other"
     readonly property string title: tile.txStyle.title
     readonly property string amountText: tile.txStyle.sign + tile.txAmount.text
+    // An address that only ever sent the wallet a tiny amount and was never paid by it: the
+    // mark of an address-poisoning payment, so that nobody copies it from here.
+    readonly property string mark: tile.record.direction === "received" && Contacts.count >= 0
+                                   && Contacts.isTinySender(tile.record.counterparty ?? "")
+                                   ? "Unknown sender of a tiny payment" : ""
     readonly property color amountColor: tile.failed ? Theme.muted
                                                      : tile.record.direction === "received" ? Theme.success : Theme.white
 
@@ -25,7 +30,7 @@ AbstractButton {
     hoverEnabled: true
     onClicked: tile.tapped()
     Accessible.name: tile.showsAmount ? tile.title + ", " + tile.amountText + " " + tile.txAmount.unit : tile.title
-    Accessible.description: TxPresentation.subtitle(tile.record, TxPresentation.now)
+    Accessible.description: tile.mark !== "" ? tile.mark : TxPresentation.subtitle(tile.record, TxPresentation.now)
 
     background: Rectangle {
         radius: 20
@@ -77,10 +82,10 @@ AbstractButton {
         BodyText {
             objectName: "txTileSubtitle"
             width: parent.width
-            text: TxPresentation.subtitle(tile.record, TxPresentation.now)
+            text: tile.mark !== "" ? tile.mark : TxPresentation.subtitle(tile.record, TxPresentation.now)
             size: 13
-            weight: 500
-            muted: true
+            weight: tile.mark !== "" ? 700 : 500
+            color: tile.mark !== "" ? Theme.accentText : Theme.muted
             wrapMode: Text.NoWrap
             elide: Text.ElideRight
         }

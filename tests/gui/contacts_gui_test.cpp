@@ -8,7 +8,11 @@
 #include "elements/navigation.h"
 #include "elements/toasts.h"
 #include "platform/testing/fake_services.h"
+#include "core/contacts.h"
+#include "core/keys.h"
+#include "core/tx.h"
 #include "support/devnet_fixture.h"
+#include "support/wait_task.h"
 #include "wallet/contacts_service.h"
 
 #include <QTest>
@@ -152,6 +156,27 @@ TEST_F(ContactsGuiTest, TheSuccessScreenSavesANewRecipient)
     ASSERT_TRUE(w->waitUntil([&] { return contacts.count() == 1; }));
     EXPECT_TRUE(w->waitUntil([&] { return !w->find(QStringLiteral("saveContactButton")); }));
     EXPECT_EQ(w->app().toasts().message(), "Saved Registry as a contact.");
+}
+
+TEST_F(ContactsGuiTest, AnUnknownSenderOfATinyPaymentIsMarkedInTheHistory)
+{
+    auto w = openWithPicker();
+    // The escrow arbiter, whom the demo wallet never paid, sends it 0.001 Qelt.
+    devnet::DemoAccount arbiter;
+    for (const auto &account : devnet::demoAccounts())
+        if (account.role.contains(QStringLiteral("arbiter")))
+            arbiter = account;
+    ASSERT_FALSE(arbiter.phrase.isEmpty());
+    auto client = devnet.client();
+    const TxResult sent = submitTx(devnet, *client, WalletKey::fromMnemonic(arbiter.phrase),
+                                   {msgSend(BigInt(1), QStringLiteral("qelm"), arbiter.address, demoAccount().address)});
+    ASSERT_EQ(sent.code, 0);
+    waitTask(w->app().controller().refresh());
+    ASSERT_TRUE(w->waitUntil([&] { return text(*w, QStringLiteral("txTileSubtitle")) == kTinySenderMark; }));
+    w->screenshot(QStringLiteral("contacts-tiny-sender"));
+    // Kept as a contact, it is no unknown sender any more.
+    ASSERT_EQ(w->app().contacts().save(QStringLiteral("Arbiter"), arbiter.address, QString()), "");
+    EXPECT_TRUE(w->waitUntil([&] { return text(*w, QStringLiteral("txTileSubtitle")) != kTinySenderMark; }));
 }
 
 } // namespace
