@@ -19,6 +19,8 @@ BottomSheet {
     signal confirmed()
 
     confirmItem: confirmButton
+    // The focus opens on the summary, so that a reader hears what would be sent first.
+    initialFocus: summary
     onAboutToShow: pendingWarning.reset()
 
     Column {
@@ -34,7 +36,16 @@ BottomSheet {
         }
         Item { width: 1; height: 20 }
         DisplayText {
+            id: summary
             objectName: "confirmAmount"
+            activeFocusOnTab: true
+            Accessible.name: "Send " + sheet.amountText + " to " + sheet.recipient
+                             + (sheet.memo !== "" ? ", memo " + sheet.memo : "")
+                             + ", network fee " + Format.formatAmount(sheet.fee) + " Qelt"
+                             + (sheet.totalText !== "" ? ", total " + sheet.totalText : "")
+            FocusRing {
+                radius: 12
+            }
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: sheet.amountText

@@ -164,7 +164,7 @@ TEST_F(KeysOnlyTest, ImportsTheDemoPhraseThenSendsQelt)
     // at first (Enter again must not send); moved to, Enter confirms.
     press(w, Qt::Key_Return);
     ASSERT_TRUE(sheetOpen(w, QStringLiteral("sendScreen"), "confirmSheet"));
-    EXPECT_EQ(focusName(w), "cancelSendButton");
+    EXPECT_EQ(focusName(w), "confirmAmount") << "the summary first, for readers";
     for (int i = 0; i < 8 && focusName(w) != "confirmSendButton"; ++i)
         press(w, Qt::Key_Backtab);
     EXPECT_EQ(focusName(w), "confirmSendButton");
@@ -283,7 +283,7 @@ TEST_F(KeyboardDemoTest, EscapeClosesTheTopSheetThenGoesBack)
     EXPECT_EQ(focusName(*w), "memoField");
     press(*w, Qt::Key_Return);
     ASSERT_TRUE(sheetOpen(*w, QStringLiteral("sendScreen"), "confirmSheet"));
-    EXPECT_EQ(focusName(*w), "cancelSendButton") << "never the confirming action";
+    EXPECT_EQ(focusName(*w), "confirmAmount") << "never the confirming action";
     // Enter held down from the memo repeats: the repeat does not confirm.
     QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
     QCoreApplication::sendEvent(&w->view(), &held);
