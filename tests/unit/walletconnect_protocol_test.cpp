@@ -227,6 +227,17 @@ TEST(WalletConnectRelay, FramesAndBatches)
     };
     for (const QByteArray &text : bad)
         EXPECT_THROW(parseRelayFrame(text), FormatError) << text.constData();
+
+    // A batch keeps its good elements around a bad one; a batch of bad ones is malformed.
+    const auto mixed = parseRelayFrame(
+        R"([{"id":1,"jsonrpc":"2.0","method":"irn_subscription","params":{"id":"x","data":{"topic":"t"}}},)"
+        R"({"id":2,"jsonrpc":"2.0","method":"irn_subscription","params":{"id":"y","data":{"topic":"t","message":"AA"}}},)"
+        R"(42,{"id":3,"jsonrpc":"2.0","result":true}])");
+    ASSERT_EQ(mixed.size(), 2);
+    EXPECT_EQ(mixed[0].id, 2);
+    EXPECT_EQ(mixed[0].message, QByteArray("AA"));
+    EXPECT_EQ(mixed[1].id, 3);
+    EXPECT_THROW(parseRelayFrame(R"([42,{"id":1,"result":true}])"), FormatError);
 }
 
 TEST(WalletConnectRelay, OutgoingRequests)

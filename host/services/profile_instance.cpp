@@ -1,0 +1,165 @@
+#include "host/services/profile_instance.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <memory>
+
+#if defined(Q_OS_UNIX)
+#include <sys/socket.h>
+#include <sys/types.h>
+#include <unistd.h>
+#endif
+
+namespace qelt {
+
+namespace {
+
+// A message is the links, one a line, ended by an empty line; the answer is "ok\n".
+constexpr qsizetype kMaxMessage = 80 * 1024;
+constexpr int kMaxLinks = 16;
+constexpr qsizetype kMaxLink = 4096;
+
+// Whether the other end of a connected local socket runs as this user. The runtime
+// folder is this user's alone already; this also holds where it is not.
+bool peerIsThisUser(const QLocalSocket &socket)
+{
+#if defined(Q_OS_LINUX)
+    ucred cred{};
+    socklen_t size = sizeof cred;
+    if (getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0)
+        return false;
+    return cred.uid == getuid();
+#else
+    Q_UNUSED(socket);
+    return true;
+#endif
+}
+
+} // namespace
+
+QString ProfileInstance::socketPath(const QString &profile)
+{
+    // Qt makes the runtime folder this user's only (mode 0700), creating it when needed.
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    const QString tag = profile.isEmpty()
+        ? QStringLiteral("default")
+        : QString::fromLatin1(QCryptographicHash::hash(profile.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+    return QDir(dir).filePath(QStringLiteral("qelt-wallet-%1.sock").arg(tag));
+}
+
+QStringList ProfileInstance::linksIn(const QByteArray &message)
+{
+    QStringList links;
+    for (const QByteArray &line : message.split('\n')) {
+        const QString link = QString::fromUtf8(line).trimmed();
+        if (links.size() < kMaxLinks && link.size() <= kMaxLink && link.startsWith(QLatin1String("wc:")))
+            links.append(link);
+    }
+    return links;
+}
+
+bool ProfileInstance::handOver(const QString &profile, const QStringList &links, int timeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(socketPath(profile));
+    if (!socket.waitForConnected(timeoutMs) || !peerIsThisUser(socket))
+        return false;
+    QByteArray message;
+    for (const QString &link : links)
+        message += link.toUtf8() + '\n';
+    message += '\n';
+    socket.write(message);
+    if (!socket.waitForBytesWritten(timeoutMs))
+        return false;
+    QByteArray answer;
+    while (!answer.contains('\n') && socket.waitForReadyRead(timeoutMs))
+        answer += socket.readAll();
+    return answer.startsWith("ok\n");
+}
+
+ProfileInstance::ProfileInstance(QString profile, QStringList links, QObject *parent)
+    : DeepLinks(parent), m_profile(std::move(profile)), m_pending(std::move(links))
+{
+}
+
+ProfileInstance::~ProfileInstance()
+{
+    if (m_server)
+        m_server->close();
+}
+
+bool ProfileInstance::listen()
+{
+    const QString path = socketPath(m_profile);
+    delete m_server;
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, &ProfileInstance::onConnection);
+    if (m_server->listen(path))
+        return true;
+    // A socket file that nobody answers on is what a wallet that crashed leaves behind.
+    if (m_server->serverError() == QAbstractSocket::AddressInUseError && !handOver(m_profile, {}, 500)) {
+        QLocalServer::removeServer(path);
+        if (m_server->listen(path))
+            return true;
+    }
+    delete m_server;
+    m_server = nullptr;
+    return false;
+}
+
+QStringList ProfileInstance::takePending()
+{
+    return std::exchange(m_pending, {});
+}
+
+void ProfileInstance::onConnection()
+{
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        if (!peerIsThisUser(*socket)) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        auto buffer = std::make_shared<QByteArray>();
+        // A start that says nothing for 5 s is cut off.
+        auto *idle = new QTimer(socket);
+        idle->setSingleShot(true);
+        connect(idle, &QTimer::timeout, socket, &QLocalSocket::abort);
+        idle->start(5000);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
+            *buffer += socket->read(kMaxMessage + 1 - buffer->size());
+            if (buffer->size() > kMaxMessage) {
+                socket->abort();
+                return;
+            }
+            const qsizetype end = buffer->indexOf("\n\n");
+            const bool empty = buffer->startsWith('\n');
+            if (end < 0 && !empty)
+                return;
+            const QByteArray message = empty ? QByteArray() : buffer->left(end);
+            buffer->clear();
+            socket->write("ok\n");
+            socket->flush();
+            socket->disconnectFromServer();
+            onMessage(socket, message);
+        });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+void ProfileInstance::onMessage(QLocalSocket *, const QByteArray &message)
+{
+    Q_EMIT raiseRequested();
+    for (const QString &link : linksIn(message))
+        Q_EMIT received(link);
+}
+
+} // namespace qelt
