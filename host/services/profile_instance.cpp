@@ -1,5 +1,7 @@
 #include "host/services/profile_instance.h"
 
+#include "core/walletconnect/pairing_uri.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLocalServer>
@@ -21,8 +23,6 @@ namespace {
 
 // A message is the links, one a line, ended by an empty line; the answer is "ok\n".
 constexpr qsizetype kMaxMessage = 80 * 1024;
-constexpr int kMaxLinks = 16;
-constexpr qsizetype kMaxLink = 4096;
 
 // Whether the other end of a connected local socket runs as this user. The runtime
 // folder is this user's alone already; this also holds where it is not.
@@ -52,17 +52,6 @@ QString ProfileInstance::socketPath(const QString &profile)
         ? QStringLiteral("default")
         : QString::fromLatin1(QCryptographicHash::hash(profile.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
     return QDir(dir).filePath(QStringLiteral("qelt-wallet-%1.sock").arg(tag));
-}
-
-QStringList ProfileInstance::linksIn(const QByteArray &message)
-{
-    QStringList links;
-    for (const QByteArray &line : message.split('\n')) {
-        const QString link = QString::fromUtf8(line).trimmed();
-        if (links.size() < kMaxLinks && link.size() <= kMaxLink && link.startsWith(QLatin1String("wc:")))
-            links.append(link);
-    }
-    return links;
 }
 
 bool ProfileInstance::handOver(const QString &profile, const QStringList &links, int timeoutMs)
@@ -158,7 +147,7 @@ void ProfileInstance::onConnection()
 void ProfileInstance::onMessage(QLocalSocket *, const QByteArray &message)
 {
     Q_EMIT raiseRequested();
-    for (const QString &link : linksIn(message))
+    for (const QString &link : wc::linksInHandover(message))
         Q_EMIT received(link);
 }
 

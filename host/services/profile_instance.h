@@ -24,9 +24,6 @@ public:
     // Hands `links` to the running wallet of the profile. True when one took them; false
     // when none runs (or it did not answer within `timeoutMs`).
     static bool handOver(const QString &profile, const QStringList &links, int timeoutMs = 3000);
-    // The links in what a later start sent: lines that start with "wc:", at most 16, each
-    // at most 4096 characters; anything else is dropped.
-    static QStringList linksIn(const QByteArray &message);
 
     // `links`: those of this start's command line, handed out by takePending().
     ProfileInstance(QString profile, QStringList links, QObject *parent = nullptr);

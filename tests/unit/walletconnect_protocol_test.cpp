@@ -196,6 +196,19 @@ TEST(WalletConnectPairingUri, RefusedLinks)
     }
 }
 
+TEST(WalletConnectPairingUri, LinksHandedOverByALaterStart)
+{
+    const QByteArray link = "wc:" + QByteArray(64, 'a') + "@2?relay-protocol=irn&symKey=" + QByteArray(64, 'b');
+    EXPECT_EQ(linksInHandover("  " + link + " \r\nhttps://x.example\n--profile\n\n"),
+              QStringList{QString::fromLatin1(link)});
+    EXPECT_TRUE(linksInHandover("\n").isEmpty());
+    EXPECT_TRUE(linksInHandover("wc:" + QByteArray(5000, 'a')).isEmpty());
+    QByteArray many;
+    for (int i = 0; i < 40; ++i)
+        many += link + '\n';
+    EXPECT_EQ(linksInHandover(many).size(), 16);
+}
+
 TEST(WalletConnectRelay, FramesAndBatches)
 {
     // A 19-digit id stays exact, and the ack echoes it with its type.
