@@ -289,13 +289,9 @@ QCoro::Task<> WalletConnectService::saveRelaySetting(QString text)
 {
     text = text.trimmed();
     const std::optional<QUrl> value = text.isEmpty() ? std::nullopt : std::optional<QUrl>(parseRelayUrl(text));
-    SecureStore &store = m_controller->storage();
     const QPointer<WalletConnectService> self(this);
     const QUrl before = relayUrl();
-    if (value)
-        co_await store.write(kRelayKey, value->toString());
-    else
-        co_await store.remove(kRelayKey);
+    co_await storeSetting(kRelayKey, value ? std::optional<QString>(value->toString()) : std::nullopt);
     if (!self)
         co_return;
     m_storedRelay = value;
@@ -309,13 +305,9 @@ QCoro::Task<> WalletConnectService::saveProjectIdSetting(QString text)
     text = text.trimmed();
     const std::optional<QString> value =
         text.isEmpty() ? std::nullopt : std::optional<QString>(parseProjectId(text));
-    SecureStore &store = m_controller->storage();
     const QPointer<WalletConnectService> self(this);
     const QString before = projectId();
-    if (value)
-        co_await store.write(kProjectIdKey, *value);
-    else
-        co_await store.remove(kProjectIdKey);
+    co_await storeSetting(kProjectIdKey, value);
     if (!self)
         co_return;
     m_storedProjectId = value;
@@ -324,40 +316,13 @@ QCoro::Task<> WalletConnectService::saveProjectIdSetting(QString text)
         restartConnection();
 }
 
-void WalletConnectService::followLinks(DeepLinks *links)
+QCoro::Task<> WalletConnectService::storeSetting(QString key, std::optional<QString> value)
 {
-    if (m_links)
-        m_links->disconnect(this);
-    m_links = links;
-    if (!links)
-        return;
-    m_waitingLinks += links->takePending();
-    connect(links, &DeepLinks::received, this, [this](const QString &link) {
-        m_waitingLinks.append(link);
-        pairWaitingLinks();
-    });
-    if (m_controller)
-        connect(m_controller, &WalletController::changed, this, &WalletConnectService::pairWaitingLinks,
-                Qt::UniqueConnection);
-    pairWaitingLinks();
-}
-
-void WalletConnectService::pairWaitingLinks()
-{
-    if (m_waitingLinks.isEmpty() || !m_controller || !m_controller->key())
-        return;
-    for (const QString &link : std::exchange(m_waitingLinks, {})) {
-        [](QPointer<WalletConnectService> self, QString link) -> QCoro::Task<> {
-            QString failure;
-            try {
-                co_await self->pair(link);
-            } catch (...) {
-                failure = describeError(std::current_exception(), QString());
-            }
-            if (self && !failure.isEmpty())
-                Q_EMIT self->pairingFailed(failure);
-        }(this, link);
-    }
+    SecureStore &store = m_controller->storage();
+    if (value)
+        co_await store.write(key, *value);
+    else
+        co_await store.remove(key);
 }
 
 void WalletConnectService::restartConnection()

@@ -233,6 +233,8 @@ private:
     QCoro::Task<> runStart();
     // Drops the connection after a change of relay or project id and starts again.
     void restartConnection();
+    // Writes a setting, or removes it for none.
+    QCoro::Task<> storeSetting(QString key, std::optional<QString> value);
     void pairWaitingLinks();
     QCoro::Task<> load();
     QCoro::Task<> save();
