@@ -32,6 +32,7 @@
 #include <QQuickView>
 
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #if defined(Q_OS_WIN)
@@ -79,6 +80,14 @@ int main(int argc, char *argv[])
                      qPrintable(qelt::usageText(program)));
         return 2;
     }
+    // A link stays readable in the process list for as long as its argument does: this
+    // process keeps its copy, and the argument itself is blanked (on Linux that is what
+    // the process list shows).
+#if defined(Q_OS_LINUX)
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "wc:", 3) == 0)
+            std::memset(argv[i] + 3, 0, std::strlen(argv[i] + 3));
+#endif
     if (options.help) {
         std::fputs(qPrintable(qelt::usageText(program)), stdout);
         return 0;

@@ -325,8 +325,47 @@ QCoro::Task<> WalletConnectService::storeSetting(QString key, std::optional<QStr
         co_await store.remove(key);
 }
 
+void WalletConnectService::followLinks(DeepLinks *links)
+{
+    if (m_links)
+        m_links->disconnect(this);
+    m_links = links;
+    if (!links)
+        return;
+    m_waitingLinks += links->takePending();
+    connect(links, &DeepLinks::received, this, [this](const QString &link) {
+        m_waitingLinks.append(link);
+        pairWaitingLinks();
+    });
+    if (m_controller)
+        connect(m_controller, &WalletController::changed, this, &WalletConnectService::pairWaitingLinks,
+                Qt::UniqueConnection);
+    pairWaitingLinks();
+}
+
+void WalletConnectService::pairWaitingLinks()
+{
+    if (m_waitingLinks.isEmpty() || !m_controller || !m_controller->key())
+        return;
+    for (const QString &link : std::exchange(m_waitingLinks, {})) {
+        [](QPointer<WalletConnectService> self, QString link) -> QCoro::Task<> {
+            QString failure;
+            try {
+                co_await self->pair(link);
+            } catch (...) {
+                failure = describeError(std::current_exception(), QString());
+            }
+            if (self && !failure.isEmpty())
+                Q_EMIT self->pairingFailed(failure);
+        }(this, link);
+    }
+}
+
 void WalletConnectService::restartConnection()
 {
+    // A start on the way with the old settings is dropped when it ends, and started anew.
+    if (m_starting)
+        m_restartWanted = true;
     if (m_relay) {
         m_expiryTimer->stop();
         // Calls still on the old connection end with "WalletConnect has stopped."
@@ -412,6 +451,8 @@ QCoro::Task<> WalletConnectService::startService()
     m_starting = false;
     Q_EMIT startSettled();
     Q_EMIT changed();
+    if (std::exchange(m_restartWanted, false))
+        restartConnection();
 }
 
 QCoro::Task<> WalletConnectService::runStart()
@@ -438,6 +479,11 @@ QCoro::Task<> WalletConnectService::runStart()
     if (opened != SignalWait::signalled) {
         delete relay;
         throw StateError(QStringLiteral("The WalletConnect relay could not be reached."));
+    }
+    // The relay or the project id changed meanwhile: this connection is not the one wanted.
+    if (m_restartWanted) {
+        delete relay;
+        co_return;
     }
     m_relay = relay;
     expireOld();

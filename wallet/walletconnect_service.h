@@ -272,6 +272,8 @@ private:
     std::function<qint64()> m_nowMs;
     RelayConnection *m_relay = nullptr;
     bool m_starting = false;
+    // The settings changed while a start was on its way.
+    bool m_restartWanted = false;
     std::optional<QString> m_lastError;
     QTimer *m_expiryTimer = nullptr;
 
