@@ -25,6 +25,7 @@ Item {
             objectName: "rootSwitch"
         }
         onDepthChanged: Navigation.setDepth(stack.depth)
+        Component.onCompleted: AccessibleTree.markBehindModal(stack)
 
         pushEnter: Transition {
             NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.pageMs; easing.type: Easing.OutCubic }
@@ -78,6 +79,44 @@ Item {
         anchors.fill: parent
     }
 
+    // What readers are told as it happens (toasts, the network going and coming back):
+    // a notification that shows anew for each text, which is when readers speak it.
+    Item {
+        id: announcer
+        objectName: "announcer"
+        width: 1
+        height: 1
+        visible: false
+        Accessible.role: Accessible.Notification
+        Accessible.name: AccessibleTree.announcement
+        Connections {
+            target: AccessibleTree
+            function onAnnouncementChanged() {
+                announcer.visible = false
+                announcer.visible = true
+                announcerHide.restart()
+            }
+        }
+        Timer {
+            id: announcerHide
+            interval: 6000
+            onTriggered: announcer.visible = false
+        }
+    }
+    // Going offline and coming back are told once each.
+    Connections {
+        target: Wallet
+        property bool wasOnline: true
+        function onChanged() {
+            if (Wallet.status !== "ready" || !Wallet.loaded)
+                return
+            if (Wallet.online !== wasOnline) {
+                wasOnline = Wallet.online
+                AccessibleTree.announce(Wallet.online ? "Back online" : "Offline: the wallet cannot reach the network")
+            }
+        }
+    }
+
     // Overlay: toasts float above every screen.
     ToastHost {
         objectName: "toastHost"
@@ -89,4 +128,7 @@ Item {
     UpdatePrompts {
         anchors.fill: parent
     }
+
+    // Covers everything while the app lock holds the wallet.
+    LockScreen {}
 }

@@ -8,7 +8,9 @@ Item {
     id: root
 
     // Identity of the child the status asks for.
+    // Locked: home stays under the lock screen when it was shown; at start the splash.
     readonly property string wanted: Wallet.status === "ready" ? "home"
+                                   : Wallet.status === "locked" && root.shown === "home" ? "home"
                                    : Wallet.status === "empty" ? "onboarding" : "splash"
     // Identity of the child shown (or fading in).
     property string shown: ""
@@ -50,18 +52,24 @@ Item {
         id: splashComponent
         Splash {
             objectName: "splash"
+            Accessible.role: Accessible.Pane
+            Accessible.name: "Loading"
         }
     }
     Component {
         id: onboardingComponent
         OnboardingScreen {
             objectName: "onboarding"
+            Accessible.role: Accessible.Pane
+            Accessible.name: "Welcome to Qelt Wallet"
         }
     }
     Component {
         id: homeComponent
         HomeScreen {
             objectName: "home"
+            Accessible.role: Accessible.Pane
+            Accessible.name: "Home"
         }
     }
 }

@@ -1,5 +1,8 @@
 #include "app/qelt_app.h"
 
+#include <QDir>
+#include <QStandardPaths>
+
 #include "app/endpoint_override_store.h"
 #include "core/errors.h"
 #include "elements/navigation.h"
@@ -8,6 +11,8 @@
 #include "platform/secure_store.h"
 #include "wallet/escrow_service.h"
 #include "wallet/identity_service.h"
+#include "platform/session_events.h"
+#include "wallet/app_lock_service.h"
 #include "wallet/app_updater.h"
 #include "wallet/asset_service.h"
 #include "wallet/attest_service.h"
@@ -147,6 +152,11 @@ QeltApp::QeltApp(QQuickView &view, const QStringList &arguments, const PlatformS
     appServices.secureStore = store;
 
     m_controller = std::make_unique<WalletController>(*store);
+    // Transactions of unknown outcome are kept in the app's own folder (they hold no secret).
+    m_controller->setPendingFile(QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                                     .filePath(options.profile.isEmpty()
+                                                   ? QStringLiteral("pending-transactions.json")
+                                                   : QStringLiteral("pending-transactions-%1.json").arg(QString::fromLatin1(options.profile.toUtf8().toHex()))));
     m_attest = std::make_unique<AttestService>(*m_controller);
     // The document types load beside the controller's start-up; they never fail it.
     m_attest->loadDocTypes();
@@ -180,6 +190,12 @@ QeltApp::QeltApp(QQuickView &view, const QStringList &arguments, const PlatformS
     m_scope->assets = m_assets.get();
     m_scope->attest = m_attest.get();
     m_scope->walletConnect = m_walletConnect.get();
+    m_appLock = std::make_unique<AppLockService>(*m_controller);
+    m_appLock->start();
+    if (appServices.sessionEvents)
+        QObject::connect(appServices.sessionEvents, &SessionEvents::sessionLocked, m_appLock.get(),
+                         &AppLockService::sessionLocked);
+    m_scope->appLock = m_appLock.get();
 
     QQmlEngine &engine = *view.engine();
     m_scope->install(engine);

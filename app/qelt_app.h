@@ -18,6 +18,7 @@ class IdentityService;
 class AppUpdater;
 class AssetService;
 class AttestService;
+class AppLockService;
 class Navigation;
 class Toasts;
 class WalletController;
@@ -66,6 +67,7 @@ public:
     EscrowService &escrow() const { return *m_escrow; }
     AppUpdater &updater() const;
     WalletConnectService &walletConnect() const;
+    AppLockService &appLock() const { return *m_appLock; }
     QQuickView &view() const { return m_view; }
 
     // The URL of the root QML.
@@ -84,6 +86,8 @@ private:
     std::unique_ptr<AppUpdater> m_updater;
     std::unique_ptr<WalletScope> m_scope;
     std::unique_ptr<EscrowService> m_escrow;
+    // Goes first: it holds a hook in the controller.
+    std::unique_ptr<AppLockService> m_appLock;
 };
 
 // The application's entry, called by the host once the window exists:

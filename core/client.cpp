@@ -2,10 +2,14 @@
 
 #include "amounts.h"
 #include "errors.h"
+#include "tx.h"
 #include "json_fields.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFuture>
+#include <QPromise>
+#include <QThreadPool>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -13,10 +17,12 @@
 #include <QStringDecoder>
 #include <QTimer>
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
 
 #include <algorithm>
 #include <coroutine>
+#include <cstring>
 #include <limits>
 
 namespace qelt {
@@ -33,6 +39,8 @@ struct CosmosClient::Exchange {
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     QString errorString;
     Abort aborted = Abort::none;
+    // Some bytes of the request body were handed to the connection.
+    bool uploadStarted = false;
     bool finished = false;
     std::coroutine_handle<> waiter;
 
@@ -46,10 +54,52 @@ const QString kUnexpected = QStringLiteral("Unexpected response from the node (H
 const QString kClosedText = QStringLiteral("The connection to the node was closed.");
 const QString kTimeoutText = QStringLiteral("The node did not answer in time.");
 
-ChainException unexpectedReply(int status)
+MalformedReply unexpectedReply(int status)
 {
-    return ChainException(kUnexpected.arg(status), status);
+    return MalformedReply(kUnexpected.arg(status), status);
 }
+
+// A reply nested deeper or holding more values than any reply of the node does.
+struct TooComplex {};
+
+// Bodies up to this size are decoded at once; larger ones on the thread pool, so that the
+// window never waits for them.
+constexpr qsizetype kDecodeInlineBytes = 256 * 1024;
+
+// A request body that can be read once and never again. Qt's HTTP layer re-sends a
+// request by itself when the connection closes before the reply (even a POST, in Qt 6.4);
+// it must rewind the body to do so, and with this body it cannot: the request then fails
+// with ContentReSendError instead of reaching the node a second time.
+class OneShotBody : public QIODevice {
+public:
+    OneShotBody(QByteArray data, QObject *parent) : QIODevice(parent), m_data(std::move(data))
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_data.size() - m_pos + QIODevice::bytesAvailable(); }
+    bool atEnd() const override { return m_pos >= m_data.size() && QIODevice::bytesAvailable() == 0; }
+    qint64 size() const override { return m_data.size(); }
+    // Said quietly: the layer above asks, and learns that the body cannot be sent again.
+    bool reset() override { return false; }
+    bool seek(qint64) override { return false; }
+
+protected:
+    qint64 readData(char *out, qint64 max) override
+    {
+        const qint64 n = std::min<qint64>(max, m_data.size() - m_pos);
+        if (n <= 0)
+            return m_pos >= m_data.size() ? -1 : 0;
+        std::memcpy(out, m_data.constData() + m_pos, std::size_t(n));
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_pos = 0;
+};
 
 using jsonfields::member;
 
@@ -147,8 +197,16 @@ Json CosmosClient::Exchange::outcome() const
     // The transfer timeout of the request aborts it as cancelled.
     if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
         throw TimeoutError(kTimeoutText);
+    // A connection that was never made took no byte of the request.
+    if ((error == QNetworkReply::ConnectionRefusedError || error == QNetworkReply::HostNotFoundError)
+        && !uploadStarted)
+        throw ConnectFailed(errorString);
     // Connection and proxy errors: no usable reply, whatever arrived before.
     if (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
+        throw TransportError(errorString);
+    // The layer below wanted to send the request again and could not (see OneShotBody):
+    // the first copy may have reached the node.
+    if (error == QNetworkReply::ContentReSendError)
         throw TransportError(errorString);
     if (status == 0)
         throw TransportError(errorString.isEmpty() ? QStringLiteral("No HTTP reply from the node.") : errorString);
@@ -203,11 +261,29 @@ Json CosmosClient::decode(int status, const QByteArray &contentType, const QByte
 {
     Json json = Json::object();
     if (!body.isEmpty()) {
-        QStringDecoder decoder(charsetOf(contentType).value_or(QStringConverter::Utf8));
-        const QString text = decoder(body);
+        const auto encoding = charsetOf(contentType).value_or(QStringConverter::Utf8);
+        std::string text;
+        if (encoding == QStringConverter::Utf8) {
+            text = body.toStdString();
+        } else {
+            QStringDecoder decoder(encoding);
+            text = QString(decoder(body)).toStdString();
+        }
+        qsizetype values = 0;
+        const Json::parser_callback_t bound = [&values](int depth, Json::parse_event_t event, Json &) {
+            if (depth > kMaxReplyDepth)
+                throw TooComplex{};
+            if ((event == Json::parse_event_t::value || event == Json::parse_event_t::object_start
+                 || event == Json::parse_event_t::array_start)
+                && ++values > kMaxReplyValues)
+                throw TooComplex{};
+            return true;
+        };
         try {
-            json = Json::parse(text.toStdString(), nullptr, /*allow_exceptions=*/false);
+            json = Json::parse(text, bound, /*allow_exceptions=*/false);
         } catch (const Json::exception &) {
+            json = Json(Json::value_t::discarded);
+        } catch (const TooComplex &) {
             json = Json(Json::value_t::discarded);
         }
         if (json.is_discarded())
@@ -232,9 +308,22 @@ std::shared_ptr<CosmosClient::Exchange> CosmosClient::send(const QUrl &url, cons
 
     QNetworkRequest request(url);
     request.setTransferTimeout(int(m_timeout.count()));
-    if (postBody)
+    QNetworkReply *reply = nullptr;
+    if (postBody) {
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    QNetworkReply *reply = postBody ? m_nam->post(request, *postBody) : m_nam->get(request);
+        request.setHeader(QNetworkRequest::ContentLengthHeader, postBody->size());
+        // Streamed from a body that cannot be rewound, so never sent twice.
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        auto *body = new OneShotBody(*postBody, nullptr);
+        reply = m_nam->post(request, body);
+        body->setParent(reply);
+        connect(reply, &QNetworkReply::uploadProgress, reply, [ex](qint64 sent, qint64) {
+            if (sent > 0)
+                ex->uploadStarted = true;
+        });
+    } else {
+        reply = m_nam->get(request);
+    }
     m_inFlight.insert(reply, ex);
 
     const auto abortWith = [ex, reply](Exchange::Abort why) {
@@ -298,7 +387,35 @@ QCoro::Task<Json> CosmosClient::exchange(QUrl url, std::optional<QByteArray> pos
     std::shared_ptr<Exchange> ex = send(url, postBody ? &*postBody : nullptr);
     co_await ExchangeDone<Exchange>{ex};
     // Only the exchange is read from here on: the client may be gone.
-    co_return ex->outcome();
+    if (ex->body.size() <= kDecodeInlineBytes)
+        co_return ex->outcome();
+    co_return co_await decodeOffThread(ex);
+}
+
+QCoro::Task<Json> CosmosClient::decodeOffThread(std::shared_ptr<Exchange> ex)
+{
+    // Plain values in, plain values out: the pool's thread sees only the exchange's copy.
+    struct Outcome {
+        Json value;
+        std::exception_ptr error;
+    };
+    auto promise = std::make_shared<QPromise<Outcome>>();
+    QFuture<Outcome> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, ex] {
+        Outcome out;
+        try {
+            out.value = ex->outcome();
+        } catch (...) {
+            out.error = std::current_exception();
+        }
+        promise->addResult(std::move(out));
+        promise->finish();
+    });
+    Outcome out = co_await future;
+    if (out.error)
+        std::rethrow_exception(out.error);
+    co_return std::move(out.value);
 }
 
 QString CosmosClient::pathSegment(const QString &value)
@@ -376,12 +493,21 @@ QCoro::Task<QMap<QString, BigInt>> CosmosClient::balances(QString address)
             query.append({QStringLiteral("pagination.key"), pageKey});
         const Json reply = co_await get(QStringLiteral("/cosmos/bank/v1beta1/balances/") + pathSegment(address),
                                         query);
+        // Balances the wallet cannot read are not taken as none: the reply is refused.
         const Json *list = member(reply, "balances");
-        if (list && list->is_array()) {
+        if (list && !list->is_array())
+            throw unexpectedReply(200);
+        if (list) {
             for (const Json &coin : *list) {
-                if (!coin.is_object())
-                    continue;
-                out.insert(jsonText(coin, "denom"), parseDecimal(jsonText(coin, "amount")).value_or(0));
+                const Json *denom = member(coin, "denom");
+                const Json *amount = member(coin, "amount");
+                if (!coin.is_object() || !denom || !denom->is_string() || !amount
+                    || !(amount->is_string() || amount->is_number_integer()))
+                    throw unexpectedReply(200);
+                const std::optional<BigInt> value = parseDecimal(jsonText(coin, "amount"));
+                if (!value)
+                    throw unexpectedReply(200);
+                out.insert(jsonText(coin, "denom"), *value);
             }
         }
         const Json *pagination = member(reply, "pagination");
@@ -393,26 +519,47 @@ QCoro::Task<QMap<QString, BigInt>> CosmosClient::balances(QString address)
     co_return out;
 }
 
+bool CosmosClient::mayBeOurEcho(qint64 code, const QString &codespace)
+{
+    // "tx already exists in cache" and "account sequence mismatch": what the node answers to
+    // a second copy of a transaction it took, or to one whose sequence another took.
+    return (codespace.isEmpty() || codespace == QLatin1String("sdk"))
+        && (code == kCodeTxInMempoolCache || code == kCodeWrongSequence);
+}
+
 QCoro::Task<QString> CosmosClient::broadcast(QByteArray txBytes)
 {
+    const QString localHash = txHash(txBytes);
     const Json body = {
         {"tx_bytes", txBytes.toBase64().toStdString()},
         {"mode", "BROADCAST_MODE_SYNC"},
     };
-    const Json reply = co_await exchange(QUrl(m_baseUrl + QStringLiteral("/cosmos/tx/v1beta1/txs")),
-                                         QByteArray::fromStdString(body.dump()));
+    Json reply;
+    try {
+        reply = co_await exchange(QUrl(m_baseUrl + QStringLiteral("/cosmos/tx/v1beta1/txs")),
+                                  QByteArray::fromStdString(body.dump()));
+    } catch (const NodeRefusal &e) {
+        // An error status, even with a message, may come from a gateway that passed the
+        // transaction on before it failed: it says nothing certain of this transaction.
+        throw ChainException(e.message(), e.statusCode());
+    }
     const Json &response = requiredObject(reply, "tx_response");
     const auto code = integerField(response, "code");
     if (!code)
         throw unexpectedReply(200);
+    const QString hash = jsonText(response, "txhash");
     if (*code != 0) {
         // An empty log would leave the user with an empty message: say the code instead.
         QString rawLog = jsonText(response, "raw_log");
         if (rawLog.isEmpty())
             rawLog = QStringLiteral("code %1").arg(*code);
+        // Only the node's own check of this very transaction says for certain that it was
+        // not taken.
+        if ((!hash.isEmpty() && hash.compare(localHash, Qt::CaseInsensitive) != 0)
+            || mayBeOurEcho(*code, jsonText(response, "codespace")))
+            throw ChainException(cleanLog(rawLog));
         throw NodeRefusal(cleanLog(rawLog));
     }
-    const QString hash = jsonText(response, "txhash");
     if (hash.isEmpty())
         throw unexpectedReply(200);
     co_return hash;
@@ -503,8 +650,16 @@ QCoro::Task<QList<TxRecord>> CosmosClient::history(QString address)
 
     QList<Json> lists;
     for (const Json &reply : replies) {
-        if (const Json *responses = member(reply, "tx_responses"))
+        if (const Json *responses = member(reply, "tx_responses")) {
+            // A list of anything but transaction responses is not a history.
+            if (!responses->is_array())
+                throw unexpectedReply(200);
+            for (const Json &response : *responses) {
+                if (!response.is_object())
+                    throw unexpectedReply(200);
+            }
             lists.append(*responses);
+        }
     }
     co_return mergeTxRecords(lists, address);
 }

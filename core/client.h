@@ -58,6 +58,11 @@ class CosmosClient : public QObject {
 public:
     // Replies whose body exceeds this are refused without being buffered further.
     static constexpr qint64 kMaxReplyBytes = 16 * 1024 * 1024;
+    // Beyond its bytes a reply is bounded in nesting and in the number of values it holds
+    // (the largest reply of the node, a page of 500 balances or 30 transactions with their
+    // events, holds a few tens of thousands). A reply past either is malformed.
+    static constexpr int kMaxReplyDepth = 64;
+    static constexpr qsizetype kMaxReplyValues = 400'000;
 
     explicit CosmosClient(const QString &endpoint, QObject *parent = nullptr);
     ~CosmosClient() override;
@@ -74,11 +79,19 @@ public:
     // None when the node does not know the account (it has never received anything).
     QCoro::Task<std::optional<AccountInfo>> account(QString address);
     QCoro::Task<QMap<QString, BigInt>> balances(QString address);
-    // Broadcasts in sync mode and gives the transaction hash. A refusal that the node
-    // states (a non-zero code, or an error status with a message) fails with NodeRefusal,
-    // the cleaned log or the node's message: nothing was sent. Any other failure (timeout,
-    // transport, a reply that says nothing) leaves open whether the node took it.
+    // Broadcasts in sync mode and gives the transaction hash. It fails with NodeRefusal
+    // (the cleaned log) only when the node's own check refused this transaction (a non-zero
+    // code), and with ConnectFailed only when no connection was ever made: in those cases
+    // nothing was sent. Every other failure leaves open whether the node took it: an error
+    // status (from the node or a gateway in front of it), a timeout, a lost connection, a
+    // reply that says nothing, a refusal about another hash, and the two refusals that a
+    // copy of a transaction already taken gets (mayBeOurEcho). The body is sent once: the
+    // HTTP layer is kept from re-sending it by itself.
     QCoro::Task<QString> broadcast(QByteArray txBytes);
+    // Codes of the node's refusals that may be the echo of a first copy it accepted.
+    static constexpr qint64 kCodeTxInMempoolCache = 19;
+    static constexpr qint64 kCodeWrongSequence = 32;
+    static bool mayBeOurEcho(qint64 code, const QString &codespace);
     // None while the transaction is not found (not yet included).
     QCoro::Task<std::optional<TxResult>> tx(QString hash);
     // Polls tx() until it appears, whatever its code, or until the confirmation window
@@ -134,6 +147,7 @@ private:
 
     std::shared_ptr<Exchange> send(const QUrl &url, const QByteArray *postBody);
     QCoro::Task<Json> exchange(QUrl url, std::optional<QByteArray> postBody);
+    static QCoro::Task<Json> decodeOffThread(std::shared_ptr<Exchange> ex);
     QCoro::Task<Json> searchTxs(QString condition);
 
     QString m_baseUrl;

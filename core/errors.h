@@ -55,6 +55,15 @@ private:
 // asked was not done; in particular a refused broadcast put nothing in a block.
 class NodeRefusal : public ChainException { using ChainException::ChainException; };
 
+// A reply of the node that the wallet cannot read: not JSON, not the shape its query has,
+// too deep or too large, or holding values that cannot be (a negative amount). The node is
+// up but says nothing usable, so whatever the wallet showed before stays.
+class MalformedReply : public ChainException { using ChainException::ChainException; };
+
+// A connection that was never made (refused, name not resolved) before any byte of the
+// request left: the node received nothing.
+class ConnectFailed : public TransportError { using TransportError::TransportError; };
+
 // The failure's own text: a QeltError's message, what() of any other exception,
 // "unknown error" for anything else. Screens word network failures with describeError,
 // which falls back on this.

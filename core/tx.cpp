@@ -65,6 +65,7 @@ SignedTx buildTx(const TxArgs &args, const WalletKey &key)
     for (const EncodedMsg &m : args.messages)
         body.message(1, detail::anyOf(m.typeUrl, m.value));
     body.string(2, args.memo);
+    body.uint64(3, args.timeoutHeight);
     const QByteArray bodyBytes = body.toBytes();
 
     const QByteArray publicKey =

@@ -40,7 +40,15 @@ struct TxArgs {
     QString memo;
     QList<EncodedMsg> messages;
     BigInt sequence;
+    // The last block height at which the network may include the transaction; past it
+    // the node refuses it for good. 0: no limit (not written).
+    BigInt timeoutHeight;
 };
+
+// How far past the latest height a transaction of the wallet stays valid: blocks come
+// about every 6 seconds, so 100 blocks give a transaction about 10 minutes to land. After
+// that its outcome is certain: included, or never to be.
+inline constexpr quint64 kTimeoutBlocks = 100;
 
 // Assembles, signs (direct mode) and serialises a transaction.
 SignedTx buildTx(const TxArgs &args, const WalletKey &key);

@@ -144,12 +144,26 @@ Json Node::broadcast(const QByteArray &txBytes)
 
 Node::Pending Node::check(const QByteArray &txBytes, const QString &hash)
 {
+    // 0. The same bytes again, while they wait for a block or once included: the node's
+    //    cache of seen transactions turns the copy away before any other check.
+    if (m_txByHash.count(hash) != 0
+        || std::any_of(m_pending.cbegin(), m_pending.cend(), [&](const Pending &p) { return p.hash == hash; }))
+        throw TxError(QStringLiteral("sdk"), sdkcode::txInMempoolCache, QStringLiteral("tx already exists in cache"));
+
     // 1. A decodable transaction whose messages are known and valid on their own.
     DecodedTx tx;
     try {
         tx = decodeTx(txBytes);
     } catch (const FormatError &e) {
         throw TxError::sdk(sdkcode::txDecode, e.message());
+    }
+    // A transaction is valid up to its timeout height (0: no limit); every waiting one goes
+    // into the next block, so that block's height is the one to compare.
+    const qint64 nextHeight = m_blocks.back().height + 1;
+    if (!tx.timeoutHeight.is_zero() && BigInt(nextHeight) > tx.timeoutHeight) {
+        throw TxError::sdk(sdkcode::txTimeoutHeight, QStringLiteral("block height: %1, timeout height: %2")
+                                                        .arg(nextHeight)
+                                                        .arg(toDecimal(tx.timeoutHeight)));
     }
     if (tx.messages.isEmpty())
         throw TxError::sdk(sdkcode::invalidRequest, QStringLiteral("must contain at least one message"));

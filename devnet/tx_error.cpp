@@ -8,6 +8,8 @@ QString description(quint32 code)
 {
     switch (code) {
     case sdkcode::txDecode: return QStringLiteral("tx parse error");
+    case sdkcode::txInMempoolCache: return QStringLiteral("tx already in mempool");
+    case sdkcode::txTimeoutHeight: return QStringLiteral("tx timeout height");
     case sdkcode::unauthorized: return QStringLiteral("unauthorized");
     case sdkcode::insufficientFunds: return QStringLiteral("insufficient funds");
     case sdkcode::invalidAddress: return QStringLiteral("invalid address");

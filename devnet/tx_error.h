@@ -41,6 +41,8 @@ inline constexpr quint32 invalidCoins = 10;
 inline constexpr quint32 insufficientFee = 13;
 inline constexpr quint32 noSignatures = 15;
 inline constexpr quint32 invalidRequest = 18;
+inline constexpr quint32 txInMempoolCache = 19;
+inline constexpr quint32 txTimeoutHeight = 30;
 inline constexpr quint32 notFound = 38;
 inline constexpr quint32 wrongSequence = 32;
 } // namespace sdkcode

@@ -9,6 +9,8 @@ CheckBox {
     spacing: 12
     font: Theme.body(14, 500)
     Accessible.name: control.text
+    // Why the box cannot be ticked, for readers ("" says only that it cannot).
+    property string disabledReason: ""
 
     indicator: Rectangle {
         x: control.leftPadding

@@ -14,6 +14,7 @@ Dialog {
     anchors.centerIn: parent
     width: Math.min(parent ? parent.width - 48 : 0, 420)
     padding: 24
+    onVisibleChanged: AccessibleTree.setModalOpen(dialog, dialog.visible)
     topPadding: 20
 
     T.Overlay.modal: Rectangle {
@@ -24,6 +25,8 @@ Dialog {
         color: Theme.surface
     }
     header: DisplayText {
+        // The dialog carries the title as its name.
+        Accessible.ignored: true
         objectName: "dialogTitle"
         visible: dialog.title !== ""
         text: dialog.title

@@ -46,6 +46,9 @@ Item {
 
         BodyText {
             text: "Total balance"
+            // Read with the amount, as one fact.
+            Accessible.role: Accessible.StaticText
+            Accessible.name: "Total balance: " + card.amountText + " Qelt"
             size: 14
             weight: 600
             color: Qt.rgba(1, 1, 1, 0.82)
@@ -69,6 +72,7 @@ Item {
                     id: amountValue
                     objectName: "balanceAmount"
                     text: card.amountText
+                    Accessible.ignored: true
                     size: 44
                     lineHeightFactor: 1.1
                     verticalAlignment: Text.AlignVCenter
@@ -79,6 +83,7 @@ Item {
                     x: amountValue.implicitWidth
                     anchors.baseline: amountValue.baseline
                     text: "  Qelt"
+                    Accessible.ignored: true
                     size: 20
                     weight: 500
                     color: Qt.rgba(1, 1, 1, 0.85)
@@ -136,6 +141,14 @@ Item {
                 elide: Text.ElideRight
             }
         }
+    }
+
+    // Gives the keyboard focus to the card's last control (the address chip), if shown.
+    function takeLastFocus(reason: int): bool {
+        if (!chip.visible || !chip.enabled)
+            return false
+        chip.forceActiveFocus(reason)
+        return true
     }
 
     AbstractButton {

@@ -5,6 +5,10 @@ import Qelt
 Text {
     id: label
     property real size: 14
+    // Readers read it as static text; a text that only repeats its button's name sets
+    // Accessible.ignored.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: label.text
     property int weight: 500
     property bool muted: false
     // Line height as a multiple of the size; 0 keeps the font's own.

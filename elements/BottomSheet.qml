@@ -6,12 +6,20 @@ import Qelt
 // A sheet that rises from the bottom of the window, in the root overlay so that any
 // code can show it: surface colour, top corners rounded 28, a drag handle on top.
 // Its content goes below the handle; `open()` / `close()` as any popup. Escape closes
-// it; the keyboard focus goes to `initialFocus` (a confirmation's primary action) when it
-// opens and back to where it was when it closes.
+// it; the keyboard focus goes to `initialFocus` when it opens and back to where it was
+// when it closes.
+//
+// A sheet that moves money or signs names its confirming action `confirmItem`: that
+// action never has the focus when the sheet opens (the first other item of the sheet
+// has it), so the Enter that opened the sheet, pressed again or held, never confirms;
+// Enter confirms only once the user has moved the focus to it, or a click does.
 Popup {
     id: sheet
     default property alias content: body.data
     property Item initialFocus: null
+    property Item confirmItem: null
+    // What readers call the sheet (its heading).
+    property string title
     // The item that had the focus before the sheet opened.
     property Item returnFocus: null
 
@@ -42,8 +50,37 @@ Popup {
     }
     onOpened: sheet.y = Qt.binding(sheet.restingY)
     onVisibleChanged: {
-        if (sheet.visible && sheet.initialFocus)
+        AccessibleTree.setModalOpen(sheet, sheet.visible)
+        if (!sheet.visible)
+            return
+        if (sheet.initialFocus && sheet.initialFocus !== sheet.confirmItem)
             sheet.initialFocus.forceActiveFocus()
+        else if (sheet.confirmItem)
+            sheet.focusFirstOther()
+    }
+
+    // The focus on the first item of the sheet's own that is not its confirming action,
+    // else on the sheet itself, where Enter does nothing.
+    function focusFirstOther() {
+        sheet.contentItem.forceActiveFocus()
+        let item = sheet.contentItem.nextItemInFocusChain(true)
+        for (let i = 0; item && i < 64; ++i) {
+            if (item === sheet.contentItem || !sheet.holds(item))
+                break
+            if (item !== sheet.confirmItem && item.visible && item.enabled) {
+                item.forceActiveFocus(Qt.TabFocusReason)
+                return
+            }
+            item = item.nextItemInFocusChain(true)
+        }
+        sheet.contentItem.forceActiveFocus()
+    }
+    function holds(item: Item): bool {
+        for (let up = item; up; up = up.parent) {
+            if (up === body)
+                return true
+        }
+        return false
     }
     onClosed: {
         const back = sheet.returnFocus

@@ -9,6 +9,8 @@ Button {
     id: control
     property bool busy: false
     property string glyph: ""
+    // Why the button is disabled, for readers ("" says only that it is).
+    property string disabledReason: ""
 
     implicitHeight: Theme.buttonHeight
     implicitWidth: Math.max(200, contentItem.implicitWidth + 48)

@@ -23,6 +23,9 @@ Item {
     readonly property string shownValue: valueText.text
 
     implicitWidth: 320
+    // One node for readers, "Label: value", copyable or not; the copy button stays apart.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: row.label + ": " + row.value
     implicitHeight: Math.max(labelText.implicitHeight, valueText.implicitHeight) + 16
 
     CopyState {
@@ -39,6 +42,7 @@ Item {
         muted: true
         text: row.label
         wrapMode: Text.NoWrap
+        Accessible.ignored: true
         elide: Text.ElideRight
     }
     Text {
@@ -48,6 +52,7 @@ Item {
         y: 8
         width: row.width - labelText.width - (row.copyable ? copyIcons.width + 8 : 0)
         horizontalAlignment: Text.AlignRight
+        Accessible.ignored: true
         wrapMode: Text.Wrap
         text: row.copied ? "Copied" : row.value
         color: row.copied ? Theme.success : row.valueColor
@@ -90,7 +95,7 @@ Item {
         visible: row.copyable
         hoverEnabled: true
         onClicked: copyState.copy(row.copyValue)
-        Accessible.name: row.label + " " + row.value
+        Accessible.name: "Copy " + row.label
         Accessible.description: row.copied ? "Copied" : "Copy"
 
         HoverHandler {

@@ -5,6 +5,8 @@ import Qelt
 // A second action beside a filled button: outlined, full width, 58 high.
 Button {
     id: control
+    // Why the button is disabled, for readers ("" says only that it is).
+    property string disabledReason: ""
 
     implicitHeight: Theme.buttonHeight
     implicitWidth: Math.max(200, contentItem.implicitWidth + 48)

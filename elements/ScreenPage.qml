@@ -15,6 +15,9 @@ FocusScope {
     // only asks through `backRequested`.
     property bool handlesBack: false
     signal backRequested()
+    // Readers know the screen by its title.
+    Accessible.role: Accessible.Pane
+    Accessible.name: page.title
 
     function goBack() {
         if (page.handlesBack)

@@ -5,6 +5,8 @@ import Qelt
 // A quiet action: white text with an optional leading icon.
 Button {
     id: control
+    // Why the button is disabled, for readers ("" says only that it is).
+    property string disabledReason: ""
     property string glyph: ""
     property color textColor: Theme.white
 

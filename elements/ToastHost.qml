@@ -44,16 +44,15 @@ Item {
                 width: row.width - icon.width - row.spacing
                 size: 14
                 text: Toasts.message
-                // Readers speak each toast as it comes.
-                Accessible.role: Accessible.AlertMessage
-                Accessible.name: Toasts.message
+                // The toast as a whole is the notification that readers speak.
+                Accessible.ignored: true
             }
         }
         Connections {
             target: Toasts
             function onToastChanged() {
                 if (Toasts.shown)
-                    A11y.announce(toastText)
+                    AccessibleTree.announce(Toasts.message)
             }
         }
         // A tap dismisses it; it never takes the keyboard focus from the screen.

@@ -6,6 +6,7 @@ import Qelt
 // show(record) with a JS object of Wallet.history.
 BottomSheet {
     id: sheet
+    title: "Transaction details"
     objectName: "txDetailsSheet"
     property var record: ({})
 

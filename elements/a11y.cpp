@@ -1,5 +1,7 @@
 #include "elements/a11y.h"
 
+#include "elements/accessible_tree.h"
+
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -50,11 +52,15 @@ bool isActivationKey(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-// A button of Qt Quick Controls that has the keyboard focus and takes input.
+// A button of Qt Quick Controls that has the keyboard focus and takes input. A button
+// that says `activatesOnEnter: false` (the approval of a signing request) is left alone:
+// only Space presses it.
 QQuickItem *focusedButton(QObject *object)
 {
     auto *item = qobject_cast<QQuickItem *>(object);
     if (!item || !item->inherits("QQuickAbstractButton") || !item->hasActiveFocus() || !item->isEnabled())
+        return nullptr;
+    if (const QVariant enter = item->property("activatesOnEnter"); enter.isValid() && !enter.toBool())
         return nullptr;
     return item;
 }
@@ -176,10 +182,9 @@ void A11y::orderForTab(QQuickItem *first, QQuickItem *last)
 
 void A11y::announce(QQuickItem *item)
 {
-    if (!item || !QAccessible::isActive())
-        return;
-    QAccessibleEvent alert(item, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
+    // Readers speak a notification when it shows; an alert event alone never reaches them.
+    if (item && AccessibleTree::instance())
+        AccessibleTree::instance()->announce(item->property("text").toString());
 }
 
 } // namespace qelt

@@ -14,6 +14,7 @@ namespace qelt {
 class EscrowService;
 class IdentityService;
 class AppUpdater;
+class AppLockService;
 class AssetService;
 class AttestService;
 class Navigation;
@@ -44,6 +45,8 @@ public:
     AttestService *attest = nullptr;
     // The WalletConnect service beside the controller; none where the app runs without it.
     WalletConnectService *walletConnect = nullptr;
+    // The optional app lock; made on first use when the app gave none.
+    AppLockService *appLock = nullptr;
 
     void install(QQmlEngine &engine);
 

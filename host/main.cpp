@@ -19,6 +19,7 @@
 #include "build_config.h"
 #include "core/errors.h"
 #include "host/desktop_services.h"
+#include "host/services/dbus_session_events.h"
 #include "host/services/desktop_file_picker.h"
 #include "host/services/desktop_print_service.h"
 #include "host/services/keychain_secure_store.h"
@@ -126,6 +127,8 @@ int main(int argc, char *argv[])
     services.deepLinks = &deepLinks;
     services.printService = &printService;
     services.filePicker = &filePicker;
+    qelt::DBusSessionEvents sessionEvents;
+    services.sessionEvents = &sessionEvents;
 
     QQuickView window;
     window.setColor(QColor(0x09, 0x09, 0x0B));

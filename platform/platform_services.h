@@ -9,6 +9,7 @@ class FilePicker;
 class PrintService;
 class ScreenPrivacy;
 class SecureStore;
+class SessionEvents;
 class UrlLauncher;
 
 // The platform services the host builds and hands to the app's entry. The host owns
@@ -22,6 +23,8 @@ struct PlatformServices {
     Connectivity *connectivity = nullptr;
     DeepLinks *deepLinks = nullptr;
     ScreenPrivacy *screenPrivacy = nullptr;
+    // The session locking and the system going to sleep (the app lock follows them).
+    SessionEvents *sessionEvents = nullptr;
 };
 
 } // namespace qelt

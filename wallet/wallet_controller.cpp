@@ -4,7 +4,9 @@
 #include "core/client.h"
 #include "core/documents/attest.h"
 #include "core/errors.h"
+#include "core/format.h"
 #include "core/json.h"
+#include "core/proto.h"
 #include "core/secure.h"
 #include "platform/secure_store.h"
 
@@ -12,6 +14,7 @@
 #include <QSet>
 #include <QTimer>
 
+#include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
 
 #include <algorithm>
@@ -27,6 +30,7 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString kMnemonicKey = QStringLiteral("qelt.mnemonic");
+const QString kSealedMnemonicKey = QStringLiteral("qelt.mnemonic.locked");
 const QString kEndpointKey = QStringLiteral("qelt.endpoint");
 const QString kNativeDenom = ChainConfig::native();
 
@@ -285,6 +289,13 @@ QCoro::Task<> WalletController::init()
             co_await unlock(*phrase);
             if (!self)
                 co_return;
+        } else if (co_await readAtStart(kSealedMnemonicKey)) {
+            if (!self)
+                co_return;
+            // Kept under the app lock: the lock screen asks for its passphrase.
+            m_status = WalletStatus::locked;
+            notify();
+            co_return;
         }
     } catch (const TimeoutError &) {
         unanswered = true;
@@ -367,6 +378,9 @@ QCoro::Task<> WalletController::removeWallet()
         co_await m_storage.remove(kMnemonicKey);
         if (!self)
             co_return;
+        co_await m_storage.remove(kSealedMnemonicKey);
+        if (!self)
+            co_return;
         if (m_key) {
             const QString address = m_key->address();
             co_await m_storage.remove(kIdentity(address));
@@ -404,6 +418,8 @@ QCoro::Task<> WalletController::removeWallet()
             startPolling();
         std::rethrow_exception(failure);
     }
+    if (m_key)
+        m_pendingTxs.removeAccount(m_key->address());
     m_key.reset();
     m_identityDetails.reset();
     resetData();
@@ -423,11 +439,59 @@ void WalletController::resetData()
     m_verifier.reset();
     m_loaded = false;
     m_error.reset();
+    m_replyUnreadable = false;
 }
 
 QCoro::Task<std::optional<QString>> WalletController::readMnemonic()
 {
-    return m_storage.read(kMnemonicKey);
+    const QPointer<WalletController> self(this);
+    std::optional<QString> phrase = co_await m_storage.read(kMnemonicKey);
+    if (!phrase && self && self->m_sealedPhraseSource)
+        phrase = self->m_sealedPhraseSource();
+    co_return phrase;
+}
+
+QString WalletController::sealedMnemonicKey()
+{
+    return kSealedMnemonicKey;
+}
+
+void WalletController::setSealedPhraseSource(std::function<std::optional<QString>()> source)
+{
+    m_sealedPhraseSource = std::move(source);
+}
+
+void WalletController::lock()
+{
+    if (m_status != WalletStatus::ready)
+        return;
+    stopPolling();
+    // WalletKey wipes its secret when it goes.
+    m_key.reset();
+    m_identityDetails.reset();
+    m_status = WalletStatus::locked;
+    notify();
+}
+
+QCoro::Task<> WalletController::openLocked(QString phrase)
+{
+    WipeOnExit wipe{phrase};
+    if (m_status != WalletStatus::locked)
+        co_return;
+    const QPointer<WalletController> self(this);
+    co_await unlock(phrase);
+    if (!self || !m_key)
+        co_return;
+    m_status = WalletStatus::ready;
+    notify();
+    startPolling();
+}
+
+QCoro::Task<> WalletController::waitWhileLocked()
+{
+    const QPointer<WalletController> self(this);
+    while (self && self->m_status == WalletStatus::locked)
+        co_await qCoro(self.data(), &WalletController::changed);
 }
 
 QCoro::Task<QList<QString>> WalletController::attestIndex()
@@ -479,6 +543,10 @@ QCoro::Task<> WalletController::refresh()
         }
         if (m_wc && !m_wc->isStarted())
             m_wc->start();
+        // Pending records first, so that the history read below shows any found included.
+        co_await resolvePending(client, address);
+        if (!self)
+            co_return;
 
         auto balancesTask = settle(client->balances(address));
         auto historyTask = settle(client->history(address));
@@ -549,7 +617,17 @@ QCoro::Task<> WalletController::refresh()
             co_return;
         if (current()) {
             m_online = false;
-            m_error = describeError(std::current_exception(), m_endpoint);
+            bool unreadable = false;
+            try {
+                throw;
+            } catch (const MalformedReply &) {
+                unreadable = true;
+            } catch (const FormatError &) {
+                unreadable = true;
+            } catch (...) {
+            }
+            m_replyUnreadable = unreadable;
+            m_error = unreadable ? unreadableReplyText() : describeError(std::current_exception(), m_endpoint);
         }
         m_refreshing = false;
         notify();
@@ -684,6 +762,7 @@ void WalletController::storeChainData(ChainData data)
     m_loaded = true;
     m_online = true;
     m_error.reset();
+    m_replyUnreadable = false;
     notify();
 }
 
@@ -773,6 +852,13 @@ QCoro::Task<AssetsOverview> WalletController::loadAssets()
 QCoro::Task<QString> WalletController::submit(QList<EncodedMsg> messages, StageCallback onStage,
                                               quint64 gasLimit, QString memo)
 {
+    if (m_status == WalletStatus::locked) {
+        // A submission that reaches the wallet while it is locked waits for the unlock.
+        const QPointer<WalletController> waiting(this);
+        co_await waitWhileLocked();
+        if (!waiting)
+            throw StateError(QStringLiteral("No wallet is open."));
+    }
     if (!m_key)
         throw StateError(QStringLiteral("No wallet is open."));
     const WalletKey key = *m_key;
@@ -791,6 +877,9 @@ QCoro::Task<QString> WalletController::submit(QList<EncodedMsg> messages, StageC
     const std::optional<AccountInfo> account = co_await client->account(key.address());
     if (!account)
         throw ChainException(QStringLiteral("This wallet has no Qelt yet. Receive some first."));
+    const BigInt height = co_await client->latestHeight();
+    if (!self)
+        throw StateError(QStringLiteral("No wallet is open."));
 
     TxArgs args;
     args.accountNumber = account->accountNumber;
@@ -799,37 +888,220 @@ QCoro::Task<QString> WalletController::submit(QList<EncodedMsg> messages, StageC
     args.memo = memo;
     args.messages = messages;
     args.sequence = account->sequence;
+    args.timeoutHeight = height + m_timeoutBlocks;
     const SignedTx tx = buildTx(args, key);
     // Known before anything leaves the device, so that a lost reply loses nothing.
     const QString hash = txHash(tx.txBytes);
+    // Kept before the first byte leaves: whatever happens next, even the end of the
+    // program, the wallet remembers that this transaction may be on its way.
+    m_pendingTxs.put(pendingRecord(messages, tx, account->sequence, args.timeoutHeight));
+    notify();
 
     onStage(SendStage::broadcasting);
     try {
         co_await client->broadcast(tx.txBytes);
     } catch (const NodeRefusal &) {
-        // The node said no: nothing was sent, and the caller may try again.
+        // The node's own check refused this transaction: nothing was sent, and the caller
+        // may try again.
+        if (self) {
+            self->m_pendingTxs.remove(hash);
+            self->notify();
+        }
+        throw;
+    } catch (const ConnectFailed &) {
+        if (self) {
+            self->m_pendingTxs.remove(hash);
+            self->notify();
+        }
         throw;
     } catch (const std::exception &) {
-        // A timeout, a failed connection or a reply that says nothing: the node may have
-        // taken the transaction all the same, so it is looked for like an accepted one.
+        // A timeout, a lost connection, an error status, a reply that says nothing, or a
+        // refusal that a copy already taken gets: the node may have the transaction all
+        // the same, so it is looked for like an accepted one.
     }
 
     // From here on the transaction may be on its way: a failure is its own failure or
     // "not confirmed", never one that reads as if nothing was sent.
     onStage(SendStage::confirming);
+    co_return co_await confirm(self, client, hash);
+}
+
+QCoro::Task<QString> WalletController::confirm(QPointer<WalletController> self,
+                                               std::shared_ptr<CosmosClient> client, QString hash)
+{
     std::optional<TxResult> result;
     try {
         result = co_await client->waitForTx(hash);
     } catch (const std::exception &) {
     }
-    if (self)
+    if (self) {
+        // Found: the history shows it from now on. Not found: it stays pending.
+        if (result)
+            self->m_pendingTxs.remove(hash);
+        self->notify();
         self->refresh();
+    }
     if (!result)
         throw ChainException(CosmosClient::notConfirmedText());
     if (result->code == 0)
         co_return hash;
     throw ChainException(result->log.isEmpty() ? QStringLiteral("code %1").arg(result->code)
                                                : result->log);
+}
+
+PendingTx WalletController::pendingRecord(const QList<EncodedMsg> &messages, const SignedTx &tx,
+                                          const BigInt &sequence, const BigInt &timeoutHeight) const
+{
+    PendingTx record;
+    record.hash = txHash(tx.txBytes);
+    record.address = address();
+    record.txBytes = tx.txBytes;
+    record.sequence = sequence;
+    record.timeoutHeight = timeoutHeight;
+    record.createdAt = QDateTime::currentDateTimeUtc();
+    record.summary = QStringLiteral("A transaction");
+    // A transfer of one coin to one recipient is described as the confirmation showed it.
+    if (messages.size() == 1 && messages.front().typeUrl == QLatin1String("/cosmos.bank.v1beta1.MsgSend")) {
+        try {
+            const QByteArray value = messages.front().value;
+            const ProtoFields fields = readProto(value);
+            const auto to = fields.field(2);
+            const auto coin = fields.field(3);
+            if (to && coin && coin->bytes) {
+                const QByteArray coinBytes = coin->bytes->toByteArray();
+                const ProtoFields coinFields = readProto(coinBytes);
+                const QString denom = coinFields.field(1) ? coinFields.field(1)->string() : QString();
+                const std::optional<BigInt> amount =
+                    parseDecimal(coinFields.field(2) ? coinFields.field(2)->string() : QString());
+                if (amount) {
+                    if (denom == kNativeDenom) {
+                        record.amountText = formatAmount(*amount) + QStringLiteral(" Qelt");
+                    } else {
+                        const std::optional<TokenInfo> token = tokenFor(denom);
+                        const TokenInfo info = token ? *token : TokenInfo::unknown(denom);
+                        record.amountText = formatUnits(*amount, info.decimals) + u' ' + info.symbol;
+                    }
+                    record.recipient = to->string();
+                    record.summary = QStringLiteral("A payment of %1 to %2")
+                                         .arg(record.amountText, shortAddress(record.recipient, 7, 5));
+                }
+            }
+        } catch (const QeltError &) {
+        }
+    }
+    return record;
+}
+
+QList<PendingTx> WalletController::pendingTransactions() const
+{
+    return m_key ? m_pendingTxs.of(m_key->address()) : QList<PendingTx>();
+}
+
+QString WalletController::pendingWarning() const
+{
+    for (const PendingTx &tx : pendingTransactions()) {
+        if (tx.state == PendingTx::State::pending) {
+            return QStringLiteral("%1 from %2 is still pending. Sending again may pay twice.")
+                .arg(tx.summary, tx.createdAt.toLocalTime().toString(QStringLiteral("HH:mm")));
+        }
+    }
+    return QString();
+}
+
+QString WalletController::unreadableReplyText()
+{
+    return QStringLiteral("The node sent a reply the wallet could not read");
+}
+
+void WalletController::setPendingFile(const QString &file)
+{
+    m_pendingTxs.setFile(file);
+    notify();
+}
+
+void WalletController::dismissPending(const QString &hash)
+{
+    const std::optional<PendingTx> record = m_pendingTxs.find(hash);
+    // Only a record certain never to land may be forgotten.
+    if (!record || record->state != PendingTx::State::notSent)
+        return;
+    m_pendingTxs.remove(hash);
+    notify();
+}
+
+QCoro::Task<QString> WalletController::retryPending(QString hash)
+{
+    const std::optional<PendingTx> record = m_pendingTxs.find(hash);
+    if (!m_key || !record || record->address != m_key->address() || record->state != PendingTx::State::pending)
+        throw StateError(QStringLiteral("This transaction is no longer pending."));
+    const std::shared_ptr<CosmosClient> client = m_client;
+    const QPointer<WalletController> self(this);
+    try {
+        // The same bytes: at most one copy of them can ever land.
+        co_await client->broadcast(record->txBytes);
+    } catch (const std::exception &) {
+        // Whatever the node says of this copy (a refusal may be the echo of the first one
+        // that landed), only a look-up by the hash tells.
+    }
+    co_return co_await confirm(self, client, hash);
+}
+
+QCoro::Task<> WalletController::resolvePending(std::shared_ptr<CosmosClient> client, QString address)
+{
+    const QList<PendingTx> records = m_pendingTxs.of(address);
+    if (std::none_of(records.cbegin(), records.cend(),
+                     [](const PendingTx &t) { return t.state == PendingTx::State::pending; }))
+        co_return;
+    const QPointer<WalletController> self(this);
+    try {
+        // The account and the height first, then the hashes: a transaction included after
+        // the account was read is then found, never taken for one that lost its sequence.
+        const std::optional<AccountInfo> account = co_await client->account(address);
+        const BigInt height = co_await client->latestHeight();
+        QStringList messages;
+        for (const PendingTx &record : records) {
+            if (record.state != PendingTx::State::pending)
+                continue;
+            const std::optional<TxResult> found = co_await client->tx(record.hash);
+            if (!self)
+                co_return;
+            if (found) {
+                m_pendingTxs.remove(record.hash);
+                messages.append(found->code == 0
+                                    ? QStringLiteral("%1 went through.").arg(record.summary)
+                                    : QStringLiteral("%1 failed: %2")
+                                          .arg(record.summary,
+                                               found->log.isEmpty() ? QStringLiteral("code %1").arg(found->code)
+                                                                    : found->log));
+                continue;
+            }
+            QString reason;
+            if (account && account->sequence > record.sequence)
+                reason = QStringLiteral("Another transaction of this account took its place.");
+            else if (height > record.timeoutHeight)
+                reason = QStringLiteral("The network did not take it in time.");
+            PendingTx updated = record;
+            const QDateTime now = QDateTime::currentDateTimeUtc();
+            if (reason.isEmpty()) {
+                updated.doubtSince.reset();
+            } else if (!updated.doubtSince) {
+                updated.doubtSince = now;
+            } else if (updated.doubtSince->msecsTo(now) >= m_notSentGrace.count()) {
+                updated.state = PendingTx::State::notSent;
+                updated.reason = reason;
+                messages.append(QStringLiteral("%1 was not sent. %2").arg(record.summary, reason));
+            }
+            if (updated.state != record.state || updated.doubtSince != record.doubtSince)
+                m_pendingTxs.put(updated);
+        }
+        if (!messages.isEmpty()) {
+            notify();
+            for (const QString &message : std::as_const(messages))
+                Q_EMIT pendingResolved(message);
+        }
+    } catch (const std::exception &) {
+        // The node could not say: the records wait for the next refresh.
+    }
 }
 
 QString stageText(SendStage stage)
@@ -960,6 +1232,13 @@ void WalletController::startSetEndpoint(const QString &url)
     });
 }
 
+void WalletController::startRetryPending(const QString &hash)
+{
+    reportLater(this, retryPending(hash), [hash](WalletController &c, const Ended<QString> &end) {
+        Q_EMIT c.retryPendingFinished(hash, end.error);
+    });
+}
+
 void WalletController::startReload()
 {
     reportLater(this, reload(), [](WalletController &c, const Ended<void> &) { Q_EMIT c.reloadFinished(); });
@@ -986,6 +1265,7 @@ QString WalletController::statusName() const
     switch (m_status) {
     case WalletStatus::empty: return QStringLiteral("empty");
     case WalletStatus::ready: return QStringLiteral("ready");
+    case WalletStatus::locked: return QStringLiteral("locked");
     case WalletStatus::loading: break;
     }
     return QStringLiteral("loading");
@@ -1023,6 +1303,24 @@ QVariantMap WalletController::nftClassesVariant() const
     for (auto it = m_nftClasses.cbegin(); it != m_nftClasses.cend(); ++it)
         map.insert(it.key(), nftClassToVariant(it.value()));
     return map;
+}
+
+QVariantList WalletController::pendingVariant() const
+{
+    QVariantList list;
+    for (const PendingTx &tx : pendingTransactions()) {
+        list.append(QVariantMap{
+            {QStringLiteral("hash"), tx.hash},
+            {QStringLiteral("summary"), tx.summary},
+            {QStringLiteral("amountText"), tx.amountText},
+            {QStringLiteral("recipient"), tx.recipient},
+            {QStringLiteral("time"), tx.createdAt.toLocalTime().toString(QStringLiteral("HH:mm"))},
+            {QStringLiteral("state"), tx.state == PendingTx::State::pending ? QStringLiteral("pending")
+                                                                             : QStringLiteral("notSent")},
+            {QStringLiteral("reason"), tx.reason},
+        });
+    }
+    return list;
 }
 
 QVariantList WalletController::historyVariant() const

@@ -42,9 +42,11 @@
 #include "core/identity.h"
 #include "core/keys.h"
 #include "core/tx.h"
+#include "wallet/pending_transactions.h"
 #include "wallet/record_variants.h"
 
 #include <QHash>
+#include <functional>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -68,7 +70,8 @@ class CosmosClient;
 class SecureStore;
 
 // What start-up found: still reading the store, no wallet here, a wallet unlocked.
-enum class WalletStatus { loading, empty, ready };
+// `locked`: a wallet is kept under the app lock's passphrase and no key is in memory.
+enum class WalletStatus { loading, empty, ready, locked };
 
 // Progress of a submission, reported in this order.
 enum class SendStage { signing, broadcasting, confirming };
@@ -146,6 +149,17 @@ class WalletController : public QObject {
     Q_PROPERTY(bool isIdentityAdmin READ isIdentityAdmin NOTIFY changed)
     Q_PROPERTY(bool canVerifyPeople READ canVerifyPeople NOTIFY changed)
     Q_PROPERTY(QString registerFee READ registerFeeText NOTIFY changed)
+    // The account's transactions of unknown outcome, and those found never sent, newest
+    // first: {hash, summary, amountText, recipient, time, state ("pending" / "notSent"),
+    // reason}.
+    Q_PROPERTY(QVariantList pending READ pendingVariant NOTIFY changed)
+    // What a confirmation that moves money says while a transaction is pending ("" when
+    // none is): "A payment of 12.5 Qelt to cosmos1…f3a6z from 14:02 is still pending.
+    // Sending again may pay twice."
+    Q_PROPERTY(QString pendingWarning READ pendingWarning NOTIFY changed)
+    // The last refresh failed on a reply the wallet could not read (the node is up but
+    // says nothing usable): `error` says so and the last good data stay.
+    Q_PROPERTY(bool replyUnreadable READ replyUnreadable NOTIFY changed)
 
 public:
     // `storage` must outlive the controller. Reads nothing; call init().
@@ -202,6 +216,17 @@ public:
     // backup screen's model reads it and keeps it in a buffer it wipes).
     QCoro::Task<std::optional<QString>> readMnemonic();
 
+    // ---- the app lock -------------------------------------------------------------
+    // The keychain key of the phrase sealed under the lock's passphrase.
+    static QString sealedMnemonicKey();
+    // Locks an open wallet: the refresh stops, the key is wiped, the status is `locked`.
+    void lock();
+    // Opens a locked wallet with its phrase (unsealed by the app lock) and refreshes.
+    QCoro::Task<> openLocked(QString phrase);
+    // While the lock is on, "Show recovery phrase" reads the phrase from here: the lock
+    // hands it over once, after its passphrase was given.
+    void setSealedPhraseSource(std::function<std::optional<QString>()> source);
+
     // ---- chain state --------------------------------------------------------------
     // The chain state that a successful refresh stores in one step.
     struct ChainData {
@@ -237,13 +262,44 @@ public:
     QCoro::Task<AssetsOverview> loadAssets();
 
     // Signs, broadcasts and confirms one transaction; gives its hash (computed on the
-    // device before broadcasting). Fails before anything is sent (no account, the node's
-    // stated refusal at broadcast: NodeRefusal), or, once the bytes may have left, only
-    // with the included transaction's own failure ("code {code}" without a log) or with
-    // CosmosClient::notConfirmedText(): a broadcast that timed out or lost its connection
-    // is looked for by its hash until the confirmation window ends, like an accepted one.
+    // device before broadcasting). The transaction carries a timeout height (the latest
+    // height plus timeoutBlocks()), so that its outcome becomes certain in bounded time.
+    // Before any byte leaves it is kept as a pending record. Fails before anything is
+    // sent (no account; the node's own refusal of this transaction, NodeRefusal; no
+    // connection made, ConnectFailed), and the record goes. Once the bytes may have left
+    // (any other failure of the broadcast, including an error status and the refusals
+    // of a second copy) it is looked for by its hash: it fails only with the included
+    // transaction's own failure ("code {code}" without a log) or with
+    // CosmosClient::notConfirmedText(), and then the record stays for refresh() to resolve.
     QCoro::Task<QString> submit(QList<EncodedMsg> messages, StageCallback onStage = {},
                                 quint64 gasLimit = 200000, QString memo = QString());
+
+    // ---- transactions of unknown outcome -----------------------------------------------
+    // The open account's records, newest first.
+    QList<PendingTx> pendingTransactions() const;
+    QString pendingWarning() const;
+    // Broadcasts a pending record's own signed bytes again (never a new signature, so it
+    // can never pay twice) and waits for it as submit() does; gives its hash. Fails with
+    // notConfirmedText() while it is not seen (the record stays), with the included
+    // transaction's failure, or with StateError when there is no such pending record.
+    QCoro::Task<QString> retryPending(QString hash);
+    // Forgets a record found "Not sent".
+    void dismissPending(const QString &hash);
+    // Where the records are kept; none (memory only) until set.
+    void setPendingFile(const QString &file);
+    bool replyUnreadable() const { return m_replyUnreadable; }
+    // The network state after a reply that could not be read.
+    static QString unreadableReplyText();
+    // A record becomes "Not sent" only after the evidence (its sequence used by another
+    // transaction, or its timeout height passed, while its hash stays unknown) has held
+    // for this long, so that a node whose index of transactions lags behind its blocks
+    // cannot make the wallet say "Not sent" of one that landed.
+    static constexpr std::chrono::seconds kNotSentGrace{90};
+    void setNotSentGrace(std::chrono::milliseconds grace) { m_notSentGrace = grace; }
+    // Blocks that a transaction stays valid past the latest height (kTimeoutBlocks unless
+    // a test on a fast devnet changes it).
+    quint64 timeoutBlocks() const { return m_timeoutBlocks; }
+    void setTimeoutBlocks(quint64 blocks) { m_timeoutBlocks = blocks; }
 
     // ---- transfers ----------------------------------------------------------------------
     // Sends `amount` base units of `denom` from the wallet's address to the trimmed
@@ -305,6 +361,9 @@ public:
     Q_INVOKABLE void startReload();
     Q_INVOKABLE void startSetEndpoint(const QString &url);
     Q_INVOKABLE void startTestEndpoint(const QString &url);
+    // "Try again" on a pending record: ends with retryPendingFinished.
+    Q_INVOKABLE void startRetryPending(const QString &hash);
+    Q_INVOKABLE void startDismissPending(const QString &hash) { dismissPending(hash); }
     // The cached metadata of a denomination as a JS object, null when not cached.
     Q_INVOKABLE QVariant tokenInfo(const QString &denom) const;
 
@@ -323,6 +382,7 @@ public:
     QVariant identityDetailsVariant() const;
     QString displayNameText() const { return displayName().value_or(QString()); }
     QString registerFeeText() const;
+    QVariantList pendingVariant() const;
 
 Q_SIGNALS:
     // Every change of a field ends with exactly one of these.
@@ -335,6 +395,9 @@ Q_SIGNALS:
     void setEndpointFinished(const QString &error);
     // ok: `text` is the node's description; otherwise the failure text.
     void testEndpointFinished(bool ok, const QString &text);
+    // A pending record resolved: included, failed in its block, or found never sent.
+    void pendingResolved(const QString &message);
+    void retryPendingFinished(const QString &hash, const QString &error);
 
 private:
     QCoro::Task<> unlock(QString phrase);
@@ -342,10 +405,23 @@ private:
     void resetData();
     void startPolling();
     void stopPolling();
+    // Waits while the wallet is locked (a submission started before the lock).
+    QCoro::Task<> waitWhileLocked();
+    std::function<std::optional<QString>()> m_sealedPhraseSource;
     QCoro::Task<> loadMetadata(std::shared_ptr<CosmosClient> client, QList<QString> denoms,
                                QList<QString> classIds);
     std::shared_ptr<CosmosClient> makeClient(const QString &endpoint) const;
     void notify() { Q_EMIT changed(); }
+    // Settles the account's pending records against the node; changes nothing when the
+    // node cannot say (any failure leaves them as they were).
+    QCoro::Task<> resolvePending(std::shared_ptr<CosmosClient> client, QString address);
+    // The record of a transaction about to be broadcast.
+    PendingTx pendingRecord(const QList<EncodedMsg> &messages, const SignedTx &tx, const BigInt &sequence,
+                            const BigInt &timeoutHeight) const;
+    // Waits for a transaction that may be on its way; the record goes once it is found.
+    // Static: the controller may go while it waits.
+    static QCoro::Task<QString> confirm(QPointer<WalletController> self, std::shared_ptr<CosmosClient> client,
+                                        QString hash);
 
     static QString kIdentity(const QString &address);
 
@@ -380,6 +456,10 @@ private:
     std::optional<QString> m_error;
     WalletConnectHandle *m_wc = nullptr;
     OriginalsHandle *m_originals = nullptr;
+    PendingTransactions m_pendingTxs;
+    quint64 m_timeoutBlocks = kTimeoutBlocks;
+    std::chrono::milliseconds m_notSentGrace = kNotSentGrace;
+    bool m_replyUnreadable = false;
 };
 
 } // namespace qelt

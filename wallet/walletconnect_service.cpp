@@ -821,6 +821,8 @@ std::pair<WalletConnectService::SignAction, TxSummary> WalletConnectService::pre
         throw SignRequestException(QStringLiteral("The request has expired."));
     if (r.chainId != caip2())
         throw SignRequestException(QStringLiteral("The request is for %1, not %2.").arg(r.chainId, caip2()));
+    if (r.duplicateKeys)
+        throw SignRequestException(unusualEncodingMessage());
     const WalletKey key = *m_controller->key();
     const std::optional<QString> chainId = m_controller->chainId();
     // The action signs with the key of now, and never after the request's expiry.

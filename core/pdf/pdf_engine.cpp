@@ -1,5 +1,6 @@
 #include "core/pdf/pdf_engine.h"
 #include "core/pdf/pdf_worker.h"
+#include "core/pdf/page_lines.h"
 
 #include "core/documents/doc_import.h"
 #include "core/errors.h"
@@ -402,6 +403,38 @@ bool isBlank(int c)
     return c == ' ' || c == '\t' || c == 0xA0 || c == '\n' || c == '\r';
 }
 
+// The trimmed, non-blank lines of a page's structured text, in the engine's order, with
+// their boxes in pixels of a rendering at `scale`.
+QList<OcrLine> textLines(fz_stext_page *text, double scale)
+{
+    // Character boxes of the structured text are in points of the page as displayed,
+    // origin at its top left.
+    const fz_rect bounds = text->mediabox;
+    QList<OcrLine> lines;
+    for (fz_stext_block *block = text->first_block; block; block = block->next) {
+        if (block->type != FZ_STEXT_BLOCK_TEXT)
+            continue;
+        for (fz_stext_line *line = block->u.t.first_line; line; line = line->next) {
+            const QString trimmed = lineText(line).trimmed();
+            if (trimmed.isEmpty())
+                continue;
+            bool any = false;
+            fz_rect box = fz_empty_rect;
+            for (fz_stext_char *ch = line->first_char; ch; ch = ch->next) {
+                if (isBlank(ch->c))
+                    continue;
+                box = any ? fz_union_rect(box, fz_rect_from_quad(ch->quad)) : fz_rect_from_quad(ch->quad);
+                any = true;
+            }
+            if (!any)
+                continue;
+            lines.append(OcrLine{trimmed, (box.y0 - bounds.y0) * scale, (box.y1 - bounds.y0) * scale,
+                                 (box.x0 - bounds.x0) * scale, (box.x1 - bounds.x0) * scale});
+        }
+    }
+    return lines;
+}
+
 } // namespace
 
 QThreadPool *pdfEnginePool()
@@ -583,13 +616,8 @@ QStringList pageTexts(const QByteArray &pdf)
     for (int i = 0; i < pages; ++i) {
         HeldPage page(ctx, loadPage(ctx, doc.get(), i));
         HeldText text(ctx, pageText(ctx, page.get()));
-        QStringList lines;
-        for (fz_stext_block *block = text.get()->first_block; block; block = block->next) {
-            if (block->type != FZ_STEXT_BLOCK_TEXT)
-                continue;
-            for (fz_stext_line *line = block->u.t.first_line; line; line = line->next)
-                lines.append(lineText(line));
-        }
+        // In the order in which the verifier reads the printed page.
+        const QStringList lines = lineTexts(readingOrder(textLines(text.get(), 1.0)));
         texts.append(joinWrappedLines(lines.join(QLatin1Char('\n'))));
     }
     return texts;
@@ -602,32 +630,7 @@ QList<OcrLine> pageLines(const QByteArray &pdf, int index, double scale)
     doc.open(pdf);
     HeldPage page(ctx, loadPage(ctx, doc.get(), index));
     HeldText text(ctx, pageText(ctx, page.get()));
-    // Character boxes of the structured text are in points of the page as displayed,
-    // origin at its top left.
-    const fz_rect bounds = text.get()->mediabox;
-    QList<OcrLine> lines;
-    for (fz_stext_block *block = text.get()->first_block; block; block = block->next) {
-        if (block->type != FZ_STEXT_BLOCK_TEXT)
-            continue;
-        for (fz_stext_line *line = block->u.t.first_line; line; line = line->next) {
-            const QString trimmed = lineText(line).trimmed();
-            if (trimmed.isEmpty())
-                continue;
-            bool any = false;
-            fz_rect box = fz_empty_rect;
-            for (fz_stext_char *ch = line->first_char; ch; ch = ch->next) {
-                if (isBlank(ch->c))
-                    continue;
-                box = any ? fz_union_rect(box, fz_rect_from_quad(ch->quad)) : fz_rect_from_quad(ch->quad);
-                any = true;
-            }
-            if (!any)
-                continue;
-            lines.append(OcrLine{trimmed, (box.y0 - bounds.y0) * scale, (box.y1 - bounds.y0) * scale,
-                                 (box.x0 - bounds.x0) * scale, (box.x1 - bounds.x0) * scale});
-        }
-    }
-    return lines;
+    return readingOrder(textLines(text.get(), scale));
 }
 
 QImage render(const QByteArray &pdf, int index, double dpi)

@@ -205,13 +205,12 @@ void drawStampPage(PdfDocument &pdf, const Badge &badge, const DocFonts &fonts, 
 {
     QPainter &painter = pdf.painter();
     drawBadge(painter, badge, fonts, QPointF(margin, margin));
-    const double top = margin + badgeSizeOn(badge.side, fonts, pdf.device()).height() + 14;
-    const QString note = QStringLiteral("This page is the norvale stamp for page %1 of %2 of the %3 before it. "
-                                        "Keep them together.")
-                             .arg(stamp.page)
-                             .arg(stamp.pages)
-                             .arg(docTypeLabel(stamp.docType).toLower());
-    const double width = pdf.pageSize().width() - 2 * margin;
+    const QSizeF badgeSize = badgeSizeOn(badge.side, fonts, pdf.device());
+    const double top = margin + badgeSize.height() + 14;
+    const QString note = stampPageNote(stamp);
+    // The note wraps in the badge's own width, so that every line of it lies close under
+    // the code on any paper, however narrow, where the verifier takes it for the stamp's.
+    const double width = badgeSize.width();
     QTextLayout layout(note, fonts.regular(8), pdf.device());
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -528,6 +527,19 @@ QCoro::Task<QByteArray> stampedOriginalPdf(SignedPage signed_, DocFonts fonts, Q
     if (signed_.qrPlacement == QrPlacement::nextPage)
         co_return co_await pdfAppendPage(std::move(original), overlay);
     co_return co_await pdfOverlayStamp(std::move(original), overlay, box.left, box.bottom);
+}
+
+QString stampDocLabel(const QString &docType)
+{
+    return isBuiltInDocType(docType) ? docTypeLabel(docType) : docTypeWords(docType);
+}
+
+QString stampPageNote(const Stamp &stamp)
+{
+    return QStringLiteral("This page is the norvale stamp for page %1 of %2 of the %3 before it. Keep them together.")
+        .arg(stamp.page)
+        .arg(stamp.pages)
+        .arg(stampDocLabel(stamp.docType).toLower());
 }
 
 QString signerTail(const QString &address)

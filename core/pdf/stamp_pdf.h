@@ -88,6 +88,14 @@ QCoro::Task<PageFit> fitPageAsync(DocPage page, Stamp stamp, QString paper, DocF
 QCoro::Task<QByteArray> renderDocPdfAsync(SignedPage signed_, DocFonts fonts);
 QCoro::Task<QByteArray> renderOriginalPdfAsync(SignedPage signed_, DocFonts fonts, QByteArray picture);
 
+// The label a stamp page prints for a document type: the built-in label, and for any
+// other type the words of its slug, which every checker rebuilds from the stamp alone
+// (a custom type's own label is known only on the devices that hold that type).
+QString stampDocLabel(const QString &docType);
+// "This page is the norvale stamp for page {page} of {pages} of the {label} before it.
+// Keep them together." with the label of stampDocLabel in lower case.
+QString stampPageNote(const Stamp &stamp);
+
 // The last 10 characters of the address (the whole text when it has 10 or fewer).
 QString signerTail(const QString &address);
 

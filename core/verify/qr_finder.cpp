@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace qelt {
 
@@ -33,6 +34,49 @@ std::optional<ZXing::Result> read(const ZXing::ImageView &view, ZXing::Binarizer
     return result;
 }
 
+bool isWide(const QImage &picture)
+{
+    return picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
+        || picture.format() == QImage::Format_ARGB32_Premultiplied;
+}
+
+// Qt's allocation limit, in MiB, raised once to what the largest picture needs.
+void raiseAllocationLimit()
+{
+    static const bool raised = [] {
+        QImageReader::setAllocationLimit(int((kMaxPicturePixels * 4 >> 20) + 16));
+        return true;
+    }();
+    Q_UNUSED(raised);
+}
+
+// The reader of PNG or JPEG bytes, set to turn the picture upright; none for other bytes.
+struct PictureReader {
+    QByteArray data;
+    QBuffer buffer;
+    QImageReader reader;
+    bool ok = false;
+    QSize upright; // the upright size
+
+    explicit PictureReader(const QByteArray &bytes) : data(bytes), buffer(&data)
+    {
+        raiseAllocationLimit();
+        buffer.open(QIODevice::ReadOnly);
+        reader.setDevice(&buffer);
+        const QByteArray format = reader.format().toLower();
+        ok = format == "png" || format == "jpeg" || format == "jpg";
+        if (!ok)
+            return;
+        reader.setAutoTransform(true);
+        const QSize stored = reader.size();
+        upright = reader.transformation() & QImageIOHandler::TransformationRotate90 ? stored.transposed() : stored;
+    }
+    bool tooLarge() const
+    {
+        return upright.isValid() && qint64(upright.width()) * upright.height() > kMaxPicturePixels;
+    }
+};
+
 } // namespace
 
 QList<int> qrCandidateSides(int longSide)
@@ -53,12 +97,11 @@ std::optional<FoundQr> decodeQr(const QImage &picture, double scale)
 {
     if (picture.isNull())
         return std::nullopt;
-    const QImage pixels = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
-            || picture.format() == QImage::Format_ARGB32_Premultiplied
-        ? picture
-        : picture.convertToFormat(QImage::Format_RGB32);
+    const bool grey = picture.format() == QImage::Format_Grayscale8;
+    const QImage pixels = grey || isWide(picture) ? picture : picture.convertToFormat(QImage::Format_RGB32);
     // Little-endian 32-bit pixels lie in memory as B, G, R, A.
-    const ZXing::ImageView view(pixels.constBits(), pixels.width(), pixels.height(), ZXing::ImageFormat::BGRX,
+    const ZXing::ImageView view(pixels.constBits(), pixels.width(), pixels.height(),
+                                grey ? ZXing::ImageFormat::Lum : ZXing::ImageFormat::BGRX,
                                 int(pixels.bytesPerLine()));
     std::optional<ZXing::Result> result = read(view, ZXing::Binarizer::LocalAverage);
     if (!result)
@@ -103,7 +146,7 @@ std::optional<FoundQr> findQr(const QImage &picture)
         } else {
             const int width = std::max(1, int(std::lround(scale * picture.width())));
             const int height = std::max(1, int(std::lround(scale * picture.height())));
-            found = decodeQr(picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), scale);
+            found = decodeQr(averagedDown(picture, width, height), scale);
         }
         if (found)
             return found;
@@ -120,54 +163,109 @@ std::optional<FoundQr> findQrBgra(const QByteArray &bgra, int width, int height)
     return findQr(view);
 }
 
-UprightPicture readPictureForSearch(const QByteArray &bytes)
+QImage averagedDown(const QImage &picture, int width, int height)
 {
-    QByteArray data = bytes;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QByteArray format = reader.format().toLower();
-    if (format != "png" && format != "jpeg" && format != "jpg")
-        return {};
-    reader.setAutoTransform(true);
-    // The stored size; a quarter turn swaps it upright.
-    const QSize stored = reader.size();
-    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
-    const int longSide = std::max(stored.width(), stored.height());
-    const bool shrink = stored.isValid() && longSide > kLargestUnscaled;
-    if (shrink) {
-        const double factor = double(kScaledSides[0]) / longSide;
-        reader.setScaledSize(QSize(std::max(1, int(std::lround(stored.width() * factor))),
-                                   std::max(1, int(std::lround(stored.height() * factor)))));
+    if (picture.isNull() || width <= 0 || height <= 0)
+        return QImage();
+    const bool grey = picture.format() == QImage::Format_Grayscale8;
+    const QImage source = grey || isWide(picture) ? picture : picture.convertToFormat(QImage::Format_RGB32);
+    const int channels = grey ? 1 : 4;
+    const int sw = source.width(), sh = source.height();
+    if (width >= sw && height >= sh)
+        return source.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage out(width, height, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    // The source columns of each output column.
+    std::vector<int> columnOf(size_t(sw) + 1);
+    for (int x = 0; x <= sw; ++x)
+        columnOf[size_t(x)] = int(qint64(x) * width / sw);
+    std::vector<int> columnCount(size_t(width), 0);
+    for (int x = 0; x < sw; ++x)
+        ++columnCount[size_t(std::min(columnOf[size_t(x)], width - 1))];
+    std::vector<quint32> sums(size_t(width) * size_t(channels));
+    int sy = 0;
+    for (int y = 0; y < height; ++y) {
+        const int end = std::max(sy + 1, int(qint64(y + 1) * sh / height));
+        std::fill(sums.begin(), sums.end(), 0);
+        int rows = 0;
+        for (; sy < end && sy < sh; ++sy, ++rows) {
+            const uchar *row = source.constScanLine(sy);
+            for (int x = 0; x < sw; ++x) {
+                const size_t cell = size_t(std::min(columnOf[size_t(x)], width - 1)) * size_t(channels);
+                for (int c = 0; c < channels; ++c)
+                    sums[cell + size_t(c)] += row[size_t(x) * size_t(channels) + size_t(c)];
+            }
+        }
+        uchar *target = out.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const quint32 n = quint32(std::max(1, columnCount[size_t(x)] * std::max(1, rows)));
+            for (int c = 0; c < channels; ++c)
+                target[size_t(x) * size_t(channels) + size_t(c)]
+                    = uchar((sums[size_t(x) * size_t(channels) + size_t(c)] + n / 2) / n);
+            if (!grey)
+                target[size_t(x) * 4 + 3] = 0xff;
+        }
     }
-    UprightPicture picture;
-    picture.image = reader.read();
-    if (picture.image.isNull())
-        return {};
-    picture.size = shrink ? (turned ? stored.transposed() : stored) : picture.image.size();
-    return picture;
+    return out;
+}
+
+QImage withLongSideAtMost(const QImage &picture, int longSide)
+{
+    const int m = std::max(picture.width(), picture.height());
+    if (picture.isNull() || m <= longSide)
+        return picture;
+    const double factor = double(longSide) / m;
+    return averagedDown(picture, std::max(1, int(std::lround(picture.width() * factor))),
+                        std::max(1, int(std::lround(picture.height() * factor))));
 }
 
 QImage readUprightPicture(const QByteArray &bytes)
 {
-    return readPictureForSearch(bytes).image;
+    PictureReader picture(bytes);
+    if (!picture.ok || picture.tooLarge())
+        return QImage();
+    QImage image = picture.reader.read();
+    // Palette pictures are searched and read in grey or 32 bits.
+    if (image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono
+        || image.format() == QImage::Format_MonoLSB)
+        image = image.allGray() ? image.convertToFormat(QImage::Format_Grayscale8)
+                                : image.convertToFormat(QImage::Format_RGB32);
+    return image;
 }
 
 std::optional<PictureScan> scanPicture(const QByteArray &bytes)
 {
-    const UprightPicture picture = readPictureForSearch(bytes);
-    if (picture.image.isNull())
-        return std::nullopt;
-    std::optional<FoundQr> found = findQr(picture.image);
-    if (found && picture.image.size() != picture.size) {
-        const double fx = double(picture.size.width()) / picture.image.width();
-        const double fy = double(picture.size.height()) / picture.image.height();
-        found->left *= fx;
-        found->right *= fx;
-        found->top *= fy;
-        found->bottom *= fy;
+    {
+        PictureReader picture(bytes);
+        if (!picture.ok)
+            return std::nullopt;
+        if (picture.tooLarge()) {
+            PictureScan scan;
+            scan.width = picture.upright.width();
+            scan.height = picture.upright.height();
+            scan.tooLarge = true;
+            return scan;
+        }
     }
-    return PictureScan{picture.size.width(), picture.size.height(), found};
+    QImage image = readUprightPicture(bytes);
+    if (image.isNull())
+        return std::nullopt;
+    PictureScan scan;
+    scan.width = image.width();
+    scan.height = image.height();
+    scan.found = findQr(image);
+    scan.image = withLongSideAtMost(image, kOcrLongSide);
+    scan.ocrScale = double(scan.image.width()) / scan.width;
+    return scan;
+}
+
+StampProblem tooLargeProblem(int width, int height)
+{
+    return {QStringLiteral("Picture too large"),
+            QStringLiteral("This picture is too large to check (%1 × %2 pixels). Choose a picture of at most %3 "
+                           "megapixels, such as a scan of an A4 or Letter page at up to 1200 dpi.")
+                .arg(width)
+                .arg(height)
+                .arg(kMaxPicturePixels / 1'000'000)};
 }
 
 } // namespace qelt

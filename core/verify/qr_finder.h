@@ -28,11 +28,31 @@ std::optional<FoundQr> decodeQr(const QImage &picture, double scale);
 // findQr on BGRA pixels (4 bytes a pixel, rows top to bottom, no padding).
 std::optional<FoundQr> findQrBgra(const QByteArray &bgra, int width, int height);
 
+// The largest picture that is checked: a 1200 dpi scan of an A4 page (9921 × 14031
+// pixels) and a little more. Qt's allocation limit for pictures is raised to what this
+// many pixels need at four bytes each.
+inline constexpr qint64 kMaxPicturePixels = 150'000'000;
+// The long side at which a picture's words are read (larger pictures are reduced to it by
+// averaging): a 12-megapixel photo is read at its own size.
+inline constexpr int kOcrLongSide = 4200;
+
+// A copy reduced to width × height by averaging every source pixel into the one it falls
+// in (a box filter). Works on 8-bit grey and on 32-bit pictures without widening them.
+QImage averagedDown(const QImage &picture, int width, int height);
+// The picture reduced by averaging so that its long side is at most `longSide`; the
+// picture itself when it is not larger.
+QImage withLongSideAtMost(const QImage &picture, int longSide);
+
 // A picture file searched for its code.
 struct PictureScan {
-    int width = 0;
+    int width = 0;  // of the upright picture at its own size
     int height = 0;
+    bool tooLarge = false; // more than kMaxPicturePixels: not decoded, not searched
     std::optional<FoundQr> found;
+    // The upright picture with its long side at most kOcrLongSide, for reading its words;
+    // ocrScale = its width ÷ width.
+    QImage image;
+    double ocrScale = 1;
 };
 
 // Decodes PNG or JPEG bytes, turns the picture upright as its orientation tag says, and
@@ -40,17 +60,11 @@ struct PictureScan {
 // upright picture at its own size.
 std::optional<PictureScan> scanPicture(const QByteArray &bytes);
 
-// A picture read for the search: upright, and when its long side exceeds 3400 pixels
-// decoded straight at 2400 (the largest size it is searched at), which keeps big photos
-// within the image reader's memory limit. `size` is the picture's own upright size.
-struct UprightPicture {
-    QImage image;
-    QSize size;
-};
-UprightPicture readPictureForSearch(const QByteArray &bytes);
-
-// The picture of PNG or JPEG bytes, upright (big ones at 2400 pixels); a null image for
-// anything else.
+// The picture of PNG or JPEG bytes, upright, at its own size; a null image for anything
+// else and for pictures over kMaxPicturePixels.
 QImage readUprightPicture(const QByteArray &bytes);
+
+// "This picture is too large to check …" with its size.
+StampProblem tooLargeProblem(int width, int height);
 
 } // namespace qelt

@@ -1,6 +1,8 @@
 #include "core/verify/verify.h"
 
 #include "core/errors.h"
+#include "core/documents/doc_import.h"
+#include "core/pdf/page_lines.h"
 #include "core/pdf/stamp_pdf.h"
 
 #include <QRegularExpression>
@@ -28,6 +30,24 @@ QString squash(const QString &text)
         if (!c.isSpace())
             out.append(c);
     return out;
+}
+
+// Levenshtein distance.
+qsizetype editDistance(const QString &a, const QString &b)
+{
+    std::vector<qsizetype> row(size_t(b.size()) + 1);
+    for (qsizetype j = 0; j <= b.size(); ++j)
+        row[size_t(j)] = j;
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        qsizetype diagonal = row[0];
+        row[0] = i;
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const qsizetype above = row[size_t(j)];
+            row[size_t(j)] = std::min({above + 1, row[size_t(j - 1)] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[size_t(b.size())];
 }
 
 QString quotedWords(const QStringList &words)
@@ -156,11 +176,7 @@ CaptionClassifier captionKind(const DocPage &page, const AttestationInfo &info)
                               "must match it word for word.")),
         squash(QStringLiteral("Scan the code to read the signed text and check it on norvale. The text on this page "
                               "must match it word for word.")),
-        squash(QStringLiteral("This page is the norvale stamp for page %1 of %2 of the %3 before it. Keep them "
-                              "together.")
-                   .arg(page.page())
-                   .arg(page.pages())
-                   .arg(label.toLower())),
+        squash(stampPageNote(Stamp::of(page))),
     };
     if (!info.issuerName.isEmpty())
         captions.append(squash(info.issuerName));
@@ -188,36 +204,108 @@ CaptionClassifier captionKind(const DocPage &page, const AttestationInfo &info)
     };
 }
 
-QString bodyFromPdf(QList<OcrLine> lines, const FoundQr &code, const AttestationInfo &info, const DocPage &page)
+namespace {
+
+// The note of a stamp page, squashed, with the label in any form.
+const QRegularExpression &stampNotePattern()
 {
-    std::stable_sort(lines.begin(), lines.end(), [](const OcrLine &x, const OcrLine &y) { return x.top < y.top; });
+    static const QRegularExpression note(
+        QStringLiteral("^thispageisthenorvalestampforpage(\\d+)of(\\d+)ofthe.+beforeit\\.keepthemtogether\\.$"));
+    return note;
+}
+
+QString canonicalLines(const QStringList &texts)
+{
+    return normalizeDocText(texts.join(u'\n'));
+}
+
+} // namespace
+
+PageBody plainBody(const QList<OcrLine> &lines)
+{
+    const QStringList texts = lineTexts(readingOrder(lines));
+    PageBody body;
+    body.text = canonicalLines(texts);
+    body.joinedText = normalizeDocText(joinWrappedLines(texts.join(u'\n')));
+    return body;
+}
+
+PageBody pageBody(QList<OcrLine> lines, const FoundQr &code, const AttestationInfo &info, const DocPage &page,
+                  bool readFromPicture)
+{
+    lines = readingOrder(std::move(lines));
     const double s = std::max(code.bottom - code.top, code.right - code.left);
     const double zoneTop = code.top - s, zoneBottom = code.bottom + s;
     const double zoneLeft = code.left - 3 * s, zoneRight = code.right + 3 * s;
     const auto inZone = [&](const OcrLine &l) {
-        return l.bottom >= zoneTop && l.top <= zoneBottom && l.right >= zoneLeft && l.left <= zoneRight;
+        return s > 0 && l.bottom >= zoneTop && l.top <= zoneBottom && l.right >= zoneLeft && l.left <= zoneRight;
     };
 
+    // Codes: 0 body text, 1 a short caption fragment, 2 a caption, 3 the stamp's marker.
+    // Outside the stamp zone every line is body text.
     const CaptionClassifier caption = captionKind(page, info);
     QList<int> codes;
     codes.reserve(lines.size());
-    double top = code.top, bottom = code.bottom, left = code.left, right = code.right;
+    const QString signerLine = squash(QStringLiteral("Signed: %1").arg(signerTail(page.issuer())));
+    const QString marker = squash(QStringLiteral("Signed On Norvale"));
+    const auto isBadgeCaption = [&](const QString &text) {
+        if (stampMarker().match(text).hasMatch())
+            return true;
+        const QString squashed = squash(text);
+        if (squashed == signerLine)
+            return true;
+        if (!readFromPicture)
+            return false;
+        for (const QString &badge : {marker, signerLine, marker + signerLine})
+            if (3 * editDistance(squashed, badge) <= badge.size())
+                return true;
+        return false;
+    };
+    // Read from a picture, the code's own modules can come out as "words".
+    const auto onCode = [&](const OcrLine &l) {
+        const double cx = (l.left + l.right) / 2, cy = (l.top + l.bottom) / 2;
+        return readFromPicture && cx >= code.left && cx <= code.right && cy >= code.top && cy <= code.bottom;
+    };
     for (const OcrLine &line : lines) {
-        int kind;
-        if (stampMarker().match(line.text).hasMatch()) {
-            kind = 3;
-        } else {
-            kind = caption(line.text);
-            if (kind == 2 && !inZone(line))
-                kind = 0;
-        }
-        if (kind >= 2 && inZone(line)) {
-            top = std::min(top, line.top);
-            bottom = std::max(bottom, line.bottom);
-            left = std::min(left, line.left);
-            right = std::max(right, line.right);
-        }
+        int kind = 0;
+        if (inZone(line))
+            kind = isBadgeCaption(line.text) || onCode(line) ? 3 : caption(line.text);
         codes.append(kind);
+    }
+
+    // The lines in the zone below the middle of the code that are not the badge's own
+    // captions, read as one block: when together they are a stamp page's note (for this
+    // page), all of them are the stamp's.
+    PageBody body;
+    const double middle = (code.top + code.bottom) / 2;
+    QList<qsizetype> noteLines;
+    QString joined;
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        const OcrLine &line = lines[k];
+        if (codes[k] == 3)
+            continue; // "Signed On Norvale", "Signed: …"
+        if (inZone(line) && (line.top + line.bottom) / 2 > middle) {
+            noteLines.append(k);
+            joined += squash(line.text);
+        }
+    }
+    const QRegularExpressionMatch note = stampNotePattern().match(joined);
+    if (!noteLines.isEmpty() && note.hasMatch() && note.captured(1) == QString::number(page.page())
+        && note.captured(2) == QString::number(page.pages())) {
+        body.stampPage = true;
+        for (qsizetype k : noteLines)
+            codes[k] = 2;
+    }
+
+    // The code's box widened by the captions around it.
+    double top = code.top, bottom = code.bottom, left = code.left, right = code.right;
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        if (codes[k] < 2)
+            continue;
+        top = std::min(top, lines[k].top);
+        bottom = std::max(bottom, lines[k].bottom);
+        left = std::min(left, lines[k].left);
+        right = std::max(right, lines[k].right);
     }
 
     const double grow = 0.05 * s;
@@ -233,7 +321,14 @@ QString bodyFromPdf(QList<OcrLine> lines, const FoundQr &code, const Attestation
                 kept.append(line.text);
         }
     }
-    return normalizeDocText(kept.join(u'\n'));
+    body.text = canonicalLines(kept);
+    body.joinedText = normalizeDocText(joinWrappedLines(kept.join(u'\n')));
+    return body;
+}
+
+QString bodyFromPdf(QList<OcrLine> lines, const FoundQr &code, const AttestationInfo &info, const DocPage &page)
+{
+    return pageBody(std::move(lines), code, info, page).text;
 }
 
 Verdict verdictFor(const DocPage &page, const AttestationInfo &info, const QDateTime &now)

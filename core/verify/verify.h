@@ -97,9 +97,31 @@ TextCheck checkPageText(const DocPage &page, const QString &printed);
 using CaptionClassifier = std::function<int(const QString &line)>;
 CaptionClassifier captionKind(const DocPage &page, const AttestationInfo &info);
 
-// The body text of a page read from its PDF text layer, the stamp's captions left out;
-// canonical (normalizeDocText). `lines` and `code` are in pixels of one rendering.
+// The printed words of a page, the stamp's captions left out.
+struct PageBody {
+    // The kept lines joined with LF, canonical (normalizeDocText).
+    QString text;
+    // The same lines with the breaks that look like wrapping joined (joinWrappedLines, as the
+    // text of a user's PDF page is taken when it is signed), canonical.
+    QString joinedText;
+    // The lines under the code are the note of a stamp page ("This page is the norvale stamp
+    // for page … Keep them together."): the signed page is the one before it.
+    bool stampPage = false;
+};
+
+// The body of a page from its lines (a PDF's text layer, or read from a picture), in
+// reading order. Caption texts count as the stamp's only inside the stamp zone around the
+// code; everywhere else every line is body text. `lines` and `code` are in pixels of one
+// rendering.
+// With `readFromPicture` (lines read by text recognition, which misreads the badge's small
+// print), a line in the zone that is at most a third of its letters away from the badge's
+// own captions ("Signed On Norvale", "Signed: {tail}", or both on one line) is the badge's.
+PageBody pageBody(QList<OcrLine> lines, const FoundQr &code, const AttestationInfo &info, const DocPage &page,
+                  bool readFromPicture = false);
+// pageBody(…).text.
 QString bodyFromPdf(QList<OcrLine> lines, const FoundQr &code, const AttestationInfo &info, const DocPage &page);
+// Both readings of lines that are all body text (the page before a stamp page).
+PageBody plainBody(const QList<OcrLine> &lines);
 
 // First rule that applies: not found, another issuer, other document facts, withdrawn,
 // past its end date (the network says so, or `now` is past it), issuer verified.

@@ -4,7 +4,12 @@
 #include "core/errors.h"
 #include "core/json_fields.h"
 #include "core/keys.h"
+#include "core/format.h"
 #include "core/proto.h"
+#include "core/walletconnect/relay_rpc.h"
+#include "core/walletconnect/strict_json.h"
+
+#include <QDateTime>
 
 #include <algorithm>
 
@@ -56,71 +61,268 @@ QString shortType(const QString &typeUrl)
     return s;
 }
 
-QByteArrayView bytesOf(const ProtoField &f)
+using signdoc::DecodedField;
+using signdoc::DecodedMessage;
+
+const QString kSend = QStringLiteral("/cosmos.bank.v1beta1.MsgSend");
+const QString kExecuteContract = QStringLiteral("/cosmwasm.wasm.v1.MsgExecuteContract");
+// 10 Qelt: a fee above it is worth a second look.
+const BigInt kHighFee = BigInt(10000);
+
+[[noreturn]] void otherSigner()
 {
-    if (!f.bytes)
-        unreadable();
-    return *f.bytes;
+    throw SignRequestException(
+        QStringLiteral("This transaction is to be signed by another account as well, so it will not be signed."));
 }
 
-// The text of the first field `n`, "" when absent.
-QString fieldText(const ProtoFields &fields, qint64 n)
+// What a request moves and pays in the native token, for the fee warning.
+struct NativeTotals {
+    BigInt moved = 0;
+    BigInt fee = 0;
+};
+
+void addNative(BigInt &total, const QString &denom, const QString &amount)
 {
-    const auto f = fields.field(n);
-    return f ? f->string() : QString();
+    if (denom != QLatin1String(ChainConfig::nativeDenom))
+        return;
+    if (const auto value = parseDecimal(amount))
+        total += *value;
 }
 
-QString protoCoinText(const ProtoField &coinField)
+QString decodedCoinText(const DecodedMessage &coin)
 {
-    const ProtoFields coin = readProto(bytesOf(coinField));
-    const auto amount = coin.field(2);
-    return coinText(fieldText(coin, 1), amount ? amount->string() : QStringLiteral("0"));
+    const QString amount = coin.text(2);
+    return coinText(coin.text(1), amount.isEmpty() ? QStringLiteral("0") : amount);
 }
 
-QString protoCoins(const QList<ProtoField> &coins)
+QString decodedCoins(const QList<const DecodedField *> &coins, BigInt *moved = nullptr)
 {
     QStringList parts;
-    for (const ProtoField &c : coins)
-        parts.append(protoCoinText(c));
+    for (const DecodedField *c : coins) {
+        parts.append(decodedCoinText(*c->message));
+        if (moved)
+            addNative(*moved, c->message->text(1), c->message->text(2));
+    }
     return parts.join(QStringLiteral(", "));
 }
 
-TxMessageSummary describe(const QString &typeUrl, QByteArrayView value)
+// A JSON text as the user reads it: indented. Texts that are not JSON as they are, or as
+// hex when they are not text. A JSON text that repeats a key is refused: the contract's
+// reader and this one could differ about it.
+QString prettyJson(const QByteArray &bytes)
 {
-    const ProtoFields f = readProto(value);
-    TxMessageSummary m;
-    const auto row = [&](const char *label, const QString &text) { m.rows.append({QString::fromLatin1(label), text}); };
-    if (typeUrl == QLatin1String("/cosmos.bank.v1beta1.MsgSend")) {
-        m.title = QStringLiteral("Send");
-        row("From", fieldText(f, 1));
-        row("To", fieldText(f, 2));
-        row("Amount", protoCoins(f.fields(3)));
-    } else if (typeUrl == QLatin1String("/norvale.assets.MsgSendNFT")) {
-        m.title = QStringLiteral("Send NFT");
-        row("NFT", fieldText(f, 2) + QStringLiteral(" #") + fieldText(f, 3));
-        row("To", fieldText(f, 4));
-    } else if (typeUrl == QLatin1String("/norvale.assets.MsgMintNFT")) {
-        m.title = QStringLiteral("Mint NFT");
-        row("Collection", fieldText(f, 2));
-        if (const QString id = fieldText(f, 3); !id.isEmpty())
-            row("ID", id);
-    } else if (typeUrl == QLatin1String("/norvale.assets.MsgCreateClass")) {
-        m.title = QStringLiteral("Create NFT collection");
-        row("ID", fieldText(f, 2));
-        row("Name", fieldText(f, 3));
-    } else if (typeUrl == QLatin1String("/norvale.assets.MsgCreateToken")) {
-        m.title = QStringLiteral("Create token");
-        row("Symbol", fieldText(f, 4));
-        row("Name", fieldText(f, 3));
-    } else if (typeUrl == QLatin1String("/norvale.assets.MsgMintTokens")) {
-        m.title = QStringLiteral("Mint tokens");
-        row("Token", fieldText(f, 2));
-        row("Amount", fieldText(f, 3) + QStringLiteral(" base units"));
-    } else {
-        m.title = shortType(typeUrl);
-        row("Type", typeUrl);
+    if (hasDuplicateKeys(bytes))
+        throw SignRequestException(unusualEncodingMessage());
+    // Nested deeper than any contract message: not shown as JSON (writing it would recurse).
+    const Json j = wc::nestingWithin(bytes, kMaxDepth) ? Json::parse(bytes.begin(), bytes.end(), nullptr, false) : Json(Json::value_t::discarded);
+    if (!j.is_discarded())
+        return fromStd(j.dump(2, ' ', false, Json::error_handler_t::replace));
+    const QString text = QString::fromUtf8(bytes);
+    return text.toUtf8() == bytes ? text : QString::fromLatin1(bytes.toHex());
+}
+
+QString timestampText(const DecodedField *f)
+{
+    if (!f)
+        return QStringLiteral("never");
+    const qint64 seconds = qint64(f->message->first(1) ? f->message->first(1)->number.convert_to<std::uint64_t>() : 0);
+    return formatDateTime(QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC));
+}
+
+// An authorization or allowance inside a grant: its type, and what it limits.
+QString grantText(const DecodedField *anyField)
+{
+    if (!anyField)
+        return QStringLiteral("none");
+    const DecodedMessage &any = *anyField->message;
+    const QString type = any.typeUrl();
+    if (!any.payload)
+        return type;
+    const DecodedMessage &p = *any.payload;
+    if (type == QLatin1String("/cosmos.authz.v1beta1.GenericAuthorization"))
+        return QStringLiteral("Any %1 message").arg(p.text(1));
+    if (type == QLatin1String("/cosmos.bank.v1beta1.SendAuthorization")) {
+        const QString limit = decodedCoins(p.all(1));
+        return QStringLiteral("Send up to %1").arg(limit.isEmpty() ? QStringLiteral("any amount") : limit);
     }
-    return m;
+    if (type == QLatin1String("/cosmos.feegrant.v1beta1.BasicAllowance")) {
+        const QString limit = decodedCoins(p.all(1));
+        return QStringLiteral("Fees up to %1, until %2")
+            .arg(limit.isEmpty() ? QStringLiteral("any amount") : limit, timestampText(p.first(2)));
+    }
+    return type;
+}
+
+class DirectDescriber {
+public:
+    explicit DirectDescriber(const SignDirectRequest &request) : m_request(request) {}
+
+    QList<TxMessageSummary> messages;
+    QStringList dangers;
+    NativeTotals totals;
+
+    // One message of the body (depth 0) or inside an authz exec (depth > 0).
+    void describe(const DecodedMessage &any, int depth)
+    {
+        const QString typeUrl = any.typeUrl();
+        TxMessageSummary m;
+        const auto row = [&](const char *label, const QString &text) { m.rows.append({QString::fromLatin1(label), text}); };
+        if (any.payload)
+            m.details = signdoc::namedFields(*any.payload);
+        else if (!any.anyValue().isEmpty())
+            m.details = signdoc::genericFields(any.anyValue());
+        const DecodedMessage empty;
+        const DecodedMessage &f = any.payload ? *any.payload : empty;
+        BigInt *moved = depth == 0 ? &totals.moved : nullptr;
+        const auto fee = [&](int n) {
+            if (const DecodedField *c = f.first(n); c && moved)
+                addNative(*moved, c->message->text(1), c->message->text(2));
+        };
+        QList<TxMessageSummary> inner;
+        if (typeUrl == kSend) {
+            m.title = QStringLiteral("Send");
+            row("From", f.text(1));
+            row("To", f.text(2));
+            row("Amount", decodedCoins(f.all(3), moved));
+        } else if (typeUrl == QLatin1String("/norvale.assets.MsgSendNFT")) {
+            m.title = QStringLiteral("Send NFT");
+            row("NFT", f.text(2) + QStringLiteral(" #") + f.text(3));
+            row("To", f.text(4));
+        } else if (typeUrl == QLatin1String("/norvale.assets.MsgMintNFT")) {
+            m.title = QStringLiteral("Mint NFT");
+            row("Collection", f.text(2));
+            if (const QString id = f.text(3); !id.isEmpty())
+                row("ID", id);
+            fee(8);
+        } else if (typeUrl == QLatin1String("/norvale.assets.MsgCreateClass")) {
+            m.title = QStringLiteral("Create NFT collection");
+            row("ID", f.text(2));
+            row("Name", f.text(3));
+            fee(13);
+        } else if (typeUrl == QLatin1String("/norvale.assets.MsgCreateToken")) {
+            m.title = QStringLiteral("Create token");
+            row("Symbol", f.text(4));
+            row("Name", f.text(3));
+            fee(12);
+        } else if (typeUrl == QLatin1String("/norvale.assets.MsgMintTokens")) {
+            m.title = QStringLiteral("Mint tokens");
+            row("Token", f.text(2));
+            row("Amount", f.text(3) + QStringLiteral(" base units"));
+            fee(5);
+        } else if (typeUrl == kExecuteContract) {
+            m.title = QStringLiteral("Execute contract");
+            row("Contract", f.text(2));
+            const QString funds = decodedCoins(f.all(5), moved);
+            row("Funds", funds.isEmpty() ? QStringLiteral("none") : funds);
+            const DecodedField *msg = f.first(3);
+            row("Message", msg ? prettyJson(msg->bytes) : QString());
+        } else if (typeUrl == QLatin1String("/cosmos.authz.v1beta1.MsgGrant")) {
+            m.title = QStringLiteral("Grant permission");
+            row("Granter", f.text(1));
+            row("Grantee", f.text(2));
+            const DecodedField *grant = f.first(3);
+            row("Permission", grantText(grant ? grant->message->first(1) : nullptr));
+            row("Expires", timestampText(grant ? grant->message->first(2) : nullptr));
+            dangers.append(QStringLiteral("This lets %1 act for this account (authz grant).").arg(f.text(2)));
+        } else if (typeUrl == QLatin1String("/cosmos.authz.v1beta1.MsgExec")) {
+            m.title = QStringLiteral("Act for another account");
+            row("Grantee", f.text(1));
+            row("Messages", QString::number(f.all(2).size()));
+            dangers.append(QStringLiteral("This runs messages under an authz permission: check each one."));
+            for (const DecodedField *e : f.all(2))
+                describeInto(inner, *e->message, depth + 1);
+        } else if (typeUrl == QLatin1String("/cosmos.feegrant.v1beta1.MsgGrantAllowance")) {
+            m.title = QStringLiteral("Grant fee allowance");
+            row("Granter", f.text(1));
+            row("Grantee", f.text(2));
+            row("Allowance", grantText(f.first(3)));
+            dangers.append(QStringLiteral("This lets %1 pay network fees from this account (fee grant).").arg(f.text(2)));
+        } else if (typeUrl == QLatin1String("/cosmos.authz.v1beta1.MsgRevoke")) {
+            m.title = QStringLiteral("Revoke permission");
+            row("Granter", f.text(1));
+            row("Grantee", f.text(2));
+            row("Message type", f.text(3));
+        } else if (typeUrl == QLatin1String("/cosmos.feegrant.v1beta1.MsgRevokeAllowance")) {
+            m.title = QStringLiteral("Revoke fee allowance");
+            row("Granter", f.text(1));
+            row("Grantee", f.text(2));
+        } else {
+            m.title = shortType(typeUrl);
+            row("Type", typeUrl);
+        }
+        if (depth > 0)
+            m.title = QStringLiteral("In the exec: ") + m.title;
+        // Every message the wallet knows names its signer in field 1. Messages run inside
+        // an exec are signed for by their granters, which the exec's warning covers.
+        if (any.payload && depth == 0) {
+            const QString signer = f.text(1);
+            if (signer != m_request.walletAddress)
+                dangers.append(QStringLiteral("The %1 message is to be signed by %2, which is not this wallet.")
+                                   .arg(m.title, signer.isEmpty() ? QStringLiteral("nobody") : signer));
+        }
+        messages.append(m);
+        messages.append(inner);
+    }
+
+private:
+    void describeInto(QList<TxMessageSummary> &into, const DecodedMessage &any, int depth)
+    {
+        DirectDescriber nested(m_request);
+        nested.describe(any, depth);
+        into.append(nested.messages);
+        dangers.append(nested.dangers);
+    }
+
+    const SignDirectRequest &m_request;
+};
+
+void indentedLines(const QList<DetailRow> &rows, QStringList &out)
+{
+    for (const DetailRow &r : rows)
+        out.append(QString(2 * (r.depth + 1), QLatin1Char(' ')) + r.label
+                   + (r.value.isEmpty() ? QString() : QStringLiteral(": ") + r.value));
+}
+
+QStringList feeCautions(const QString &feeText, const NativeTotals &t)
+{
+    QStringList out;
+    const bool high = t.fee > kHighFee;
+    const bool aboveMoved = t.moved > 0 && t.fee > t.moved;
+    if (high && aboveMoved)
+        out.append(QStringLiteral("The network fee is %1: more than 10 Qelt, and more than the %2 Qelt this request moves.")
+                       .arg(feeText, formatAmount(t.moved)));
+    else if (high)
+        out.append(QStringLiteral("The network fee is %1, more than 10 Qelt.").arg(feeText));
+    else if (aboveMoved)
+        out.append(QStringLiteral("The network fee is %1, more than the %2 Qelt this request moves.")
+                       .arg(feeText, formatAmount(t.moved)));
+    return out;
+}
+
+QString jsonText(const Json &j)
+{
+    return fromStd(j.dump(2, ' ', false, Json::error_handler_t::replace));
+}
+
+// A JSON value field by field: members and elements as rows, nested ones indented.
+void jsonRows(const Json &value, int depth, QList<DetailRow> &out)
+{
+    const auto one = [&](const QString &label, const Json &v) {
+        if (v.is_object() || v.is_array()) {
+            out.append({depth, label, v.empty() ? fromStd(v.dump()) : QString()});
+            if (depth < kMaxDepth)
+                jsonRows(v, depth + 1, out);
+        } else {
+            out.append({depth, label, v.is_string() ? fromStd(v.get<std::string>()) : fromStd(v.dump(-1, ' ', false, Json::error_handler_t::replace))});
+        }
+    };
+    if (value.is_object()) {
+        for (auto it = value.begin(); it != value.end(); ++it)
+            one(fromStd(it.key()), it.value());
+    } else if (value.is_array()) {
+        for (std::size_t i = 0; i < value.size(); ++i)
+            one(QStringLiteral("[%1]").arg(i), value[i]);
+    }
 }
 
 Json pubKeyJson(const WalletKey &key)
@@ -234,6 +436,8 @@ SignDirectRequest SignDirectRequest::parse(const Json &params, const std::option
     r.bodyBytes = base64Field(doc, "bodyBytes");
     r.authInfoBytes = base64Field(doc, "authInfoBytes");
     r.signDoc = doc;
+    r.walletAddress = key.address();
+    r.walletPublicKey = key.publicKey();
     return r;
 }
 
@@ -241,22 +445,54 @@ TxSummary SignDirectRequest::summarize() const
 {
     TxSummary s;
     s.chainId = chainId;
+    DecodedMessage body;
+    DecodedMessage authInfo;
     try {
-        const ProtoFields body = readProto(bodyBytes);
-        for (const ProtoField &entry : body.fields(1)) {
-            const ProtoFields any = readProto(bytesOf(entry));
-            const auto value = any.field(2);
-            s.messages.append(describe(fieldText(any, 1), value ? bytesOf(*value) : QByteArrayView()));
-        }
-        s.memo = fieldText(body, 2);
-        const ProtoFields authInfo = readProto(authInfoBytes);
-        QList<ProtoField> coins;
-        if (const auto fee = authInfo.field(2))
-            coins = readProto(bytesOf(*fee)).fields(1);
-        s.fee = coins.isEmpty() ? QStringLiteral("none") : protoCoins(coins);
+        body = signdoc::decodeStrict(QStringLiteral("cosmos.tx.v1beta1.TxBody"), bodyBytes);
+        authInfo = signdoc::decodeStrict(QStringLiteral("cosmos.tx.v1beta1.AuthInfo"), authInfoBytes);
     } catch (const FormatError &) {
         unreadable();
     }
+    // Exactly one signer, this wallet, in direct mode.
+    const auto signers = authInfo.all(1);
+    if (signers.size() != 1)
+        otherSigner();
+    const DecodedMessage &signer = *signers.first()->message;
+    if (const DecodedField *key = signer.first(1)) {
+        const DecodedMessage &any = *key->message;
+        if (any.typeUrl() != QLatin1String("/cosmos.crypto.secp256k1.PubKey") || !any.payload
+            || any.payload->first(1) == nullptr || any.payload->first(1)->bytes != walletPublicKey)
+            otherSigner();
+    }
+    const DecodedField *mode = signer.first(2);
+    const DecodedField *single = mode ? mode->message->first(1) : nullptr;
+    const DecodedField *modeValue = single ? single->message->first(1) : nullptr;
+    if (!modeValue || modeValue->number != 1) // SIGN_MODE_DIRECT
+        throw SignRequestException(unusualEncodingMessage());
+
+    DirectDescriber describer(*this);
+    for (const DecodedField *entry : body.all(1))
+        describer.describe(*entry->message, 0);
+    s.messages = describer.messages;
+    s.dangers = describer.dangers;
+    s.memo = body.text(2);
+
+    const DecodedField *fee = authInfo.first(2);
+    const auto coins = fee ? fee->message->all(1) : QList<const DecodedField *>();
+    NativeTotals totals = describer.totals;
+    s.fee = coins.isEmpty() ? QStringLiteral("none") : decodedCoins(coins, &totals.fee);
+    s.cautions = feeCautions(s.fee, totals);
+
+    QStringList data;
+    data.append(QStringLiteral("Sign document as received:"));
+    data.append(jsonText(signDoc));
+    data.append(QString());
+    data.append(QStringLiteral("Body (bodyBytes):"));
+    indentedLines(signdoc::namedFields(body), data);
+    data.append(QString());
+    data.append(QStringLiteral("Auth info (authInfoBytes):"));
+    indentedLines(signdoc::namedFields(authInfo), data);
+    s.data = data.join(QLatin1Char('\n'));
     return s;
 }
 
@@ -280,19 +516,25 @@ SignAminoRequest SignAminoRequest::parse(const Json &params, const std::optional
 {
     SignAminoRequest r;
     r.signDoc = checkCommon(params, "chain_id", walletChainId, key);
+    r.walletAddress = key.address();
     return r;
 }
 
 TxSummary SignAminoRequest::summarize() const
 {
-    const auto coins = [](const Json &list) {
+    NativeTotals totals;
+    const auto coins = [](const Json &list, BigInt *total) {
         QStringList parts;
         if (!list.is_array())
             return parts;
         for (const Json &coin : list) {
             if (!coin.is_object())
                 malformed();
-            parts.append(coinText(textForm(coin, "denom"), textForm(coin, "amount")));
+            const QString denom = textForm(coin, "denom");
+            const QString amount = textForm(coin, "amount");
+            parts.append(coinText(denom, amount));
+            if (total)
+                addNative(*total, denom, amount);
         }
         return parts;
     };
@@ -306,18 +548,44 @@ TxSummary SignAminoRequest::summarize() const
             const auto v = msg.is_object() ? msg.find("value") : msg.end();
             const Json value = (msg.is_object() && v != msg.end() && v->is_object()) ? *v : Json::object();
             TxMessageSummary m;
+            if (msg.is_object() && v != msg.end())
+                jsonRows(*v, 0, m.details);
+            const auto row = [&](const char *label, const QString &text) { m.rows.append({QString::fromLatin1(label), text}); };
             if (type == QLatin1String("cosmos-sdk/MsgSend")) {
                 m.title = QStringLiteral("Send");
-                m.rows.append({QStringLiteral("From"), textForm(value, "from_address")});
-                m.rows.append({QStringLiteral("To"), textForm(value, "to_address")});
+                row("From", textForm(value, "from_address"));
+                row("To", textForm(value, "to_address"));
                 const auto amount = value.find("amount");
-                m.rows.append({QStringLiteral("Amount"),
-                               amount == value.end() ? QString() : coins(*amount).join(QStringLiteral(", "))});
+                row("Amount", amount == value.end() ? QString() : coins(*amount, &totals.moved).join(QStringLiteral(", ")));
+            } else if (type == QLatin1String("wasm/MsgExecuteContract")) {
+                m.title = QStringLiteral("Execute contract");
+                row("Contract", textForm(value, "contract"));
+                const auto funds = value.find("funds");
+                const QString fundsText = funds == value.end() ? QString() : coins(*funds, &totals.moved).join(QStringLiteral(", "));
+                row("Funds", fundsText.isEmpty() ? QStringLiteral("none") : fundsText);
+                const auto inner = value.find("msg");
+                row("Message", inner == value.end() ? QString() : jsonText(*inner));
             } else {
                 m.title = type.mid(type.lastIndexOf(QLatin1Char('/')) + 1);
                 if (m.title.startsWith(QLatin1String("Msg")))
                     m.title = m.title.mid(3);
-                m.rows.append({QStringLiteral("Type"), type});
+                row("Type", type);
+            }
+            if (type == QLatin1String("cosmos-sdk/MsgGrant"))
+                s.dangers.append(QStringLiteral("This lets %1 act for this account (authz grant).").arg(textForm(value, "grantee")));
+            else if (type == QLatin1String("cosmos-sdk/MsgExec"))
+                s.dangers.append(QStringLiteral("This runs messages under an authz permission: check each one."));
+            else if (type == QLatin1String("cosmos-sdk/MsgGrantAllowance"))
+                s.dangers.append(QStringLiteral("This lets %1 pay network fees from this account (fee grant).").arg(textForm(value, "grantee")));
+            // The signer fields of amino messages go by these names.
+            for (const char *key : {"from_address", "sender", "creator", "minter", "granter", "delegator_address", "signer"}) {
+                const auto it = value.find(key);
+                if (it == value.end())
+                    continue;
+                if (!walletAddress.isEmpty() && textForm(value, key) != walletAddress)
+                    s.dangers.append(QStringLiteral("The %1 message is to be signed by %2, which is not this wallet.")
+                                         .arg(m.title, textForm(value, key)));
+                break;
             }
             s.messages.append(m);
         }
@@ -325,11 +593,13 @@ TxSummary SignAminoRequest::summarize() const
     QStringList fee;
     if (const auto f = signDoc.find("fee"); f != signDoc.end() && f->is_object()) {
         if (const auto amount = f->find("amount"); amount != f->end())
-            fee = coins(*amount);
+            fee = coins(*amount, &totals.fee);
     }
     s.fee = fee.isEmpty() ? QStringLiteral("none") : fee.join(QStringLiteral(", "));
+    s.cautions = feeCautions(s.fee, totals);
     s.chainId = textForm(signDoc, "chain_id");
     s.memo = textForm(signDoc, "memo");
+    s.data = QStringLiteral("Sign document as received:\n") + jsonText(signDoc);
     return s;
 }
 

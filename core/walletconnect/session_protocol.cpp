@@ -1,4 +1,5 @@
 #include "core/walletconnect/session_protocol.h"
+#include "core/walletconnect/strict_json.h"
 
 #include "core/bytes.h"
 #include "core/errors.h"
@@ -127,6 +128,7 @@ PeerMessage parsePeerMessage(QByteArrayView bytes)
         throw bad;
     PeerMessage m;
     m.id = *id;
+    m.duplicateKeys = hasDuplicateKeys(bytes);
     if (const auto method = j.find("method"); method != j.end()) {
         if (!method->is_string() || method->get_ref<const std::string &>().empty())
             throw bad;
@@ -333,6 +335,7 @@ SessionRequest parseSessionRequest(const PeerMessage &message, const QString &to
     r.method = fromStd(method->get<std::string>());
     const auto p = request->find("params");
     r.params = p == request->end() ? Json() : *p;
+    r.duplicateKeys = message.duplicateKeys;
     if (const auto expiry = request->find("expiryTimestamp"); expiry != request->end() && expiry->is_number_integer())
         r.expiryTimestamp = integer(*request, "expiryTimestamp");
     return r;

@@ -67,6 +67,8 @@ struct PeerMessage {
     Json params;
     std::optional<Json> result;
     std::optional<RpcError> error;
+    // The text repeats a key in some object (the parsed value kept only one of them).
+    bool duplicateKeys = false;
     bool isRequest() const { return !method.isEmpty(); }
 };
 
@@ -157,6 +159,8 @@ struct SessionRequest {
     QString method;
     Json params;
     std::optional<qint64> expiryTimestamp;
+    // The message repeated a key somewhere: its sign document must not be signed.
+    bool duplicateKeys = false;
 };
 // FormatError "Malformed session request." when "request" has no method text or the
 // chain id is not text.

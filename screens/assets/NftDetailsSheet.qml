@@ -7,6 +7,7 @@ import Qelt
 // `sendRequested` with the NFT's key once the sheet has closed.
 BottomSheet {
     id: sheet
+    title: sheet.details.title || "NFT"
     objectName: "nftDetailsSheet"
     // A screen model's nftDetails() data.
     property var details: ({})

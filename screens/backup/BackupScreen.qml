@@ -78,6 +78,7 @@ ScreenPage {
                     activeFocusOnTab: !model.revealed
                     Accessible.role: model.revealed ? Accessible.Grouping : Accessible.Button
                     Accessible.name: model.revealed ? "Recovery phrase" : "Tap to reveal"
+                    Accessible.onPressAction: model.reveal()
                     Keys.onSpacePressed: model.reveal()
                     Keys.onReturnPressed: model.reveal()
                     Keys.onEnterPressed: model.reveal()
@@ -90,6 +91,9 @@ ScreenPage {
                         anchors.fill: parent
                         source: model
                         blurred: !model.revealed
+                        // Its words are read from C++ while they are shown.
+                        Accessible.role: Accessible.List
+                        Accessible.name: "Recovery phrase"
                         indexFont: Theme.mono(11)
                         wordFont: Theme.body(14, 700)
                         cellColor: Theme.surface
@@ -118,6 +122,7 @@ ScreenPage {
                             }
                             BodyText {
                                 text: "Tap to reveal"
+                                Accessible.ignored: true
                                 size: 14
                                 weight: 700
                                 anchors.verticalCenter: parent.verticalCenter
@@ -150,6 +155,7 @@ ScreenPage {
                     width: parent.width - 40
                     text: "I've saved my recovery phrase somewhere safe"
                     enabled: model.revealed && !model.busy
+                    disabledReason: "Reveal the words first"
                     checked: model.confirmed
                     onToggled: model.setConfirmed(checked)
                 }
@@ -175,6 +181,7 @@ ScreenPage {
                 width: parent.width - 40
                 text: "Open my wallet"
                 enabled: model.canFinish
+                disabledReason: "Tick that you saved the phrase first"
                 busy: model.busy
                 onClicked: model.finish()
             }

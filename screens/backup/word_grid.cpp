@@ -15,6 +15,7 @@ namespace qelt {
 WordGrid::WordGrid(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
+    installWordGridAccessible();
     connect(this, &WordGrid::gridChanged, this, [this] {
         setImplicitHeight(rows() * m_cellHeight + std::max(0, rows() - 1) * m_spacing);
         update();
@@ -24,6 +25,7 @@ WordGrid::WordGrid(QQuickItem *parent) : QQuickPaintedItem(parent)
 void WordGrid::changed()
 {
     Q_EMIT gridChanged();
+    notifyWordGridAccessible(this);
 }
 
 int WordGrid::rows() const

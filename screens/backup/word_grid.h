@@ -75,4 +75,9 @@ private:
     QFont m_wordFont;
 };
 
+// Lets screen readers read the words while they are shown (word_grid_accessible.cpp).
+void installWordGridAccessible();
+// Tells readers that the grid's words came or went.
+void notifyWordGridAccessible(WordGrid *grid);
+
 } // namespace qelt

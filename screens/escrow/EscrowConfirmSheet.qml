@@ -8,6 +8,9 @@ import Qelt
 // button. Only that button proceeds (`confirmed`); "Cancel" and dismissing do nothing.
 BottomSheet {
     id: sheet
+    confirmItem: confirmButton
+    onAboutToShow: pendingWarning.reset()
+    title: sheet.heading
     objectName: "escrowConfirmSheet"
     property string heading
     property string bigText
@@ -82,7 +85,13 @@ BottomSheet {
             muted: true
         }
         Item { width: 1; height: 20 }
+        PendingWarning {
+            id: pendingWarning
+            width: parent.width
+        }
         FilledButton {
+            id: confirmButton
+            enabled: pendingWarning.acknowledged
             objectName: "escrowConfirmButton"
             width: parent.width
             text: sheet.button

@@ -49,6 +49,32 @@ Column {
     }
     Item { width: 1; height: 12 }
 
+    // Transactions of unknown outcome first, then the ones found never sent.
+    Column {
+        objectName: "pendingList"
+        visible: Wallet.pending.length > 0
+        width: activity.innerWidth
+        spacing: 10
+        bottomPadding: 10
+        Repeater {
+            model: Wallet.pending
+            PendingTile {
+                required property var modelData
+                required property int index
+                objectName: "pendingTile_" + index
+                width: activity.innerWidth
+                record: modelData
+            }
+        }
+    }
+    // Each resolution of a pending transaction is told once.
+    Connections {
+        target: Wallet
+        function onPendingResolved(message: string) {
+            Toasts.showSuccess(message)
+        }
+    }
+
     Column {
         objectName: "skeletons"
         visible: !Wallet.loaded
@@ -62,7 +88,7 @@ Column {
     }
     EmptyActivity {
         objectName: "emptyActivity"
-        visible: Wallet.loaded && activity.screenModel.history.length === 0
+        visible: Wallet.loaded && activity.screenModel.history.length === 0 && Wallet.pending.length === 0
         width: activity.innerWidth
     }
     Column {

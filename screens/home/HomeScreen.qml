@@ -120,6 +120,9 @@ Rectangle {
         topPadding: 0
         bottomPadding: 0
         interactive: !home.wide && Navigation.depth === 1
+        // For readers: the menu is a modal dialog while it is open.
+        property string title: "Menu"
+        onVisibleChanged: AccessibleTree.setModalOpen(drawer, drawer.visible)
         background: Rectangle {
             color: Theme.background
         }

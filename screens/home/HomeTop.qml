@@ -31,6 +31,7 @@ Column {
     Item { width: 1; height: 14; visible: top.screenModel.offlineBanner }
 
     BalanceCard {
+        id: balanceCard
         objectName: "balanceCard"
         width: top.innerWidth
         balance: Wallet.balance
@@ -51,6 +52,9 @@ Column {
             primary: true
             onClicked: Navigation.push("SendScreen", { denom: "qelm" })
             Keys.onBacktabPressed: event => {
+                // The address chip comes before Send; above it the top of the screen.
+                if (balanceCard.takeLastFocus(Qt.BacktabFocusReason))
+                    return
                 if (top.screenModel.offlineBanner)
                     event.accepted = false
                 else

@@ -81,5 +81,19 @@ Flickable {
             enabled: menu.identity.screen !== ""
             onClicked: menu.open(menu.identity.screen)
         }
+        NavTile {
+            objectName: "lockNowTile"
+            visible: AppLock.enabled
+            width: column.width
+            glyph: Icons.lock
+            title: "Lock now"
+            subtitle: "Ask for the passphrase again"
+            chevron: false
+            onClicked: {
+                if (menu.inDrawer)
+                    menu.closeRequested()
+                AppLock.lockNow()
+            }
+        }
     }
 }

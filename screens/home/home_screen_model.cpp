@@ -29,6 +29,8 @@ NetworkPill networkPill(const HomeState &state)
                 state.endpoint};
     if (!state.error)
         return {QStringLiteral("connecting"), kWarning, QStringLiteral("connecting"), state.endpoint};
+    if (state.replyUnreadable)
+        return {QStringLiteral("unreadable"), kWarning, QStringLiteral("unreadable"), state.endpoint};
     return {QStringLiteral("offline"), kAccent, QStringLiteral("offline"), state.endpoint};
 }
 
@@ -145,6 +147,7 @@ HomeState HomeState::of(const WalletController &controller)
     state.tokens = controller.tokens();
     state.nfts = controller.nfts();
     state.historyCount = controller.history().size();
+    state.replyUnreadable = controller.replyUnreadable();
     state.identity = controller.identity();
     state.verifier = controller.verifier();
     state.isIdentityAdmin = controller.isIdentityAdmin();

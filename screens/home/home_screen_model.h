@@ -30,6 +30,8 @@ struct HomeState {
     QList<TokenInfo> tokens;
     QList<Nft> nfts;
     qsizetype historyCount = 0;
+    // The last refresh failed on a reply that could not be read (the node is up).
+    bool replyUnreadable = false;
     std::optional<IdentityInfo> identity;
     std::optional<Verifier> verifier;
     bool isIdentityAdmin = false;
@@ -38,7 +40,8 @@ struct HomeState {
     static HomeState of(const WalletController &controller);
 };
 
-// The network pill of the title bar: "online", "connecting" or "offline".
+// The network pill of the title bar: "online", "connecting", "offline", or "unreadable"
+// (amber: the node answers, but with replies the wallet cannot read).
 struct NetworkPill {
     QString state;
     QString tone; // a colour name that Theme.tone() resolves

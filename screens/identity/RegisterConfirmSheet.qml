@@ -8,6 +8,8 @@ import Qelt
 // sign" proceeds (`confirmed`); "Cancel" and dismissing the sheet change nothing.
 BottomSheet {
     id: sheet
+    confirmItem: confirmButton
+    title: "Confirm your details"
     objectName: "registerConfirmSheet"
     // {label, value} of the name, phone and national ID.
     property var rows: []
@@ -62,6 +64,7 @@ BottomSheet {
         }
         Item { width: 1; height: 18 }
         FilledButton {
+            id: confirmButton
             objectName: "confirmRegisterButton"
             width: parent.width
             text: "Confirm and sign"

@@ -4,6 +4,7 @@ import Qelt
 // The verification code as a QR code for a verifier to scan, with a word on privacy.
 BottomSheet {
     id: sheet
+    title: "Verification QR"
     objectName: "verificationQrSheet"
     property string code
 

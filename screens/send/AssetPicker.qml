@@ -9,13 +9,13 @@ import Qelt
 // shows, however many tokens the wallet holds.
 BottomSheet {
     id: picker
+    title: "Choose what to send"
     objectName: "assetPicker"
     // {denom, symbol, title, subtitle, current}: SendScreenModel.assetList or
     // NewEscrowModel.assetList.
     property RecordListModel rows: null
     // The denomination of the current row.
     property string current: ""
-    property string title: "Choose what to send"
     signal chosen(string denom)
 
     readonly property real rowHeight: 66

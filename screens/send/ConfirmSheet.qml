@@ -3,9 +3,11 @@ import Qelt
 
 // The last look before a transfer is signed: the amount, the recipient, the memo, the
 // fee and, for the native coin, the total. Only "Confirm and send" proceeds (`confirmed`);
-// "Cancel" and dismissing the sheet close it and nothing happens.
+// "Cancel" and dismissing the sheet close it and nothing happens. While another payment is
+// pending it says so, and "Confirm and send" waits for the user's tick.
 BottomSheet {
     id: sheet
+    title: "Confirm send"
     objectName: "confirmSheet"
     property string recipient
     property string amountText
@@ -16,7 +18,8 @@ BottomSheet {
     property string memo
     signal confirmed()
 
-    initialFocus: confirmButton
+    confirmItem: confirmButton
+    onAboutToShow: pendingWarning.reset()
 
     Column {
         width: parent.width
@@ -80,10 +83,15 @@ BottomSheet {
             }
         }
         Item { width: 1; height: 20 }
+        PendingWarning {
+            id: pendingWarning
+            width: parent.width
+        }
         FilledButton {
             id: confirmButton
             objectName: "confirmSendButton"
             width: parent.width
+            enabled: pendingWarning.acknowledged
             text: "Confirm and send"
             onClicked: {
                 sheet.close()

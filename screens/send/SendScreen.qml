@@ -393,6 +393,9 @@ ScreenPage {
                 width: parent.width - 40
                 text: "Review"
                 ready: model.canReview
+                disabledReason: model.toError !== "" ? model.toError
+                              : model.amountError !== "" ? model.amountError
+                              : "Enter the recipient and the amount first"
                 stageText: model.stageText
                 onClicked: screen.review()
             }

@@ -79,6 +79,40 @@ ScreenPage {
                 SettingsGroup {
                     width: content.inner
                     SettingsTile {
+                        objectName: "lockTile"
+                        divider: true
+                        glyph: Icons.lock
+                        title: "Lock with a passphrase"
+                        subtitle: AppLock.enabled ? "On · " + AppLock.idleText.toLowerCase() + " idle" : "Off"
+                        actionable: !AppLock.busy
+                        onClicked: {
+                            passphraseDialog.mode = AppLock.enabled ? "disable" : "enable"
+                            passphraseDialog.open()
+                        }
+                    }
+                    SettingsTile {
+                        objectName: "changePassphraseTile"
+                        visible: AppLock.enabled
+                        divider: true
+                        glyph: Icons.key
+                        title: "Change passphrase"
+                        actionable: !AppLock.busy
+                        onClicked: {
+                            passphraseDialog.mode = "change"
+                            passphraseDialog.open()
+                        }
+                    }
+                    SettingsTile {
+                        objectName: "lockAfterTile"
+                        visible: AppLock.enabled
+                        divider: true
+                        glyph: Icons.hourglass
+                        title: "Lock when idle"
+                        subtitle: AppLock.idleText
+                        actionable: true
+                        onClicked: idleDialog.open()
+                    }
+                    SettingsTile {
                         objectName: "showPhraseTile"
                         divider: true
                         glyph: Icons.key
@@ -156,7 +190,34 @@ ScreenPage {
         title: "Show recovery phrase?"
         message: "Make sure nobody can see your screen. Anyone with these words can take your Qelt."
         confirmLabel: "Show"
-        onAnswered: yes => { if (yes) model.showPhrase() }
+        onAnswered: yes => {
+            if (!yes)
+                return
+            if (AppLock.enabled) {
+                passphraseDialog.mode = "phrase"
+                passphraseDialog.open()
+            } else {
+                model.showPhrase()
+            }
+        }
+    }
+    PassphraseDialog {
+        id: passphraseDialog
+        onDone: {
+            if (passphraseDialog.mode === "phrase")
+                model.showPhrase()
+            else if (passphraseDialog.mode === "remove")
+                model.removeWallet()
+            else if (passphraseDialog.mode === "enable")
+                Toasts.showSuccess("The wallet now locks with your passphrase.")
+            else if (passphraseDialog.mode === "disable")
+                Toasts.showSuccess("The lock is off.")
+            else
+                Toasts.showSuccess("Passphrase changed.")
+        }
+    }
+    IdleTimeDialog {
+        id: idleDialog
     }
     ConfirmDialog {
         id: removeDialog
@@ -165,6 +226,15 @@ ScreenPage {
         message: "This deletes the wallet from this device. Without your recovery phrase, the Qelt in it cannot be recovered."
         confirmLabel: "Remove"
         destructive: true
-        onAnswered: yes => { if (yes) model.removeWallet() }
+        onAnswered: yes => {
+            if (!yes)
+                return
+            if (AppLock.enabled) {
+                passphraseDialog.mode = "remove"
+                passphraseDialog.open()
+            } else {
+                model.removeWallet()
+            }
+        }
     }
 }

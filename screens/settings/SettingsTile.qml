@@ -27,6 +27,8 @@ ItemDelegate {
     activeFocusOnTab: tile.actionable
 
     Accessible.role: tile.actionable ? Accessible.Button : Accessible.StaticText
+    // Qt 6.4 replaces the role above with its item delegate's: readers are given this one.
+    readonly property int readerRole: tile.actionable ? Accessible.Button : Accessible.StaticText
     Accessible.name: tile.title
     Accessible.description: tile.subtitle
 

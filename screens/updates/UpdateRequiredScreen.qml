@@ -22,6 +22,8 @@ Popup {
     focus: true
     closePolicy: Popup.NoAutoClose
     visible: screen.shown
+    property string title: "Update required"
+    onVisibleChanged: AccessibleTree.setModalOpen(screen, screen.visible)
 
     background: Rectangle {
         color: "#09090B"

@@ -5,6 +5,7 @@ import Qelt
 // trimmed address and the name as typed; closing the sheet otherwise gives nothing.
 BottomSheet {
     id: sheet
+    title: "Add a verifier"
     objectName: "addVerifierSheet"
     // The rules of the fields.
     required property VerifiersModel rules

@@ -8,6 +8,8 @@ import Qelt
 // (`confirmed`); "Cancel" and every other way of closing answer no (`declined`).
 BottomSheet {
     id: sheet
+    confirmItem: confirmButton
+    title: sheet.request.headline ?? ""
     objectName: "verifierConfirmSheet"
     // {title, headline, rows: [{label, value}], feeText, note, button}
     property var request: ({})
@@ -77,6 +79,7 @@ BottomSheet {
         }
         Item { width: 1; height: 18 }
         FilledButton {
+            id: confirmButton
             objectName: "verifierConfirmButton"
             width: parent.width
             text: sheet.request.button ?? ""

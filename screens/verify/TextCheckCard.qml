@@ -16,7 +16,7 @@ Panel {
             width: parent.width
             spacing: 10
             Icon {
-                glyph: card.model.checkMatches ? Icons.checkCircle : Icons.difference
+                glyph: card.model.checkMatches ? Icons.checkCircle : (card.model.ocrDifferences.length > 0 ? Icons.warning : Icons.difference)
                 size: 22
                 color: card.model.checkColor
                 anchors.verticalCenter: parent.verticalCenter
@@ -33,12 +33,14 @@ Panel {
         }
         BodyText {
             width: parent.width
-            text: "The text was read from the PDF itself, the stamp left out, and hashed with the stamp's salt and details."
+            objectName: "checkExplanation"
+            text: card.model.checkExplanation
             size: 13
             muted: true
         }
         Column {
             width: parent.width
+            visible: card.model.ocrDifferences.length === 0
             InfoRow {
                 objectName: "signedFingerprintRow"
                 width: parent.width
@@ -60,7 +62,7 @@ Panel {
             }
         }
         Repeater {
-            model: card.model.differences
+            model: card.model.ocrDifferences.length > 0 ? card.model.ocrDifferences : card.model.differences
             delegate: Row {
                 id: hunk
                 required property string modelData
@@ -69,9 +71,9 @@ Panel {
                 width: card.width - 2 * card.padding
                 spacing: 10
                 Icon {
-                    glyph: Icons.error
+                    glyph: card.model.ocrDifferences.length > 0 ? Icons.warning : Icons.error
                     size: 18
-                    color: "#E11937"
+                    color: card.model.ocrDifferences.length > 0 ? "#FFB547" : "#E11937"
                 }
                 BodyText {
                     width: parent.width - 28

@@ -68,6 +68,7 @@ QString VerifyScreenModel::step() const
     case Step::idle: return QStringLiteral("idle");
     case Step::reading: return QStringLiteral("reading");
     case Step::checking: return QStringLiteral("checking");
+    case Step::comparing: return QStringLiteral("comparing");
     }
     return QString();
 }
@@ -77,33 +78,19 @@ QString VerifyScreenModel::stepText() const
     switch (m_step) {
     case Step::reading: return QStringLiteral("Finding the stamp…");
     case Step::checking: return QStringLiteral("Checking the network…");
+    case Step::comparing: return QStringLiteral("Reading the printed words…");
     case Step::idle: break;
     }
     return QString();
 }
 
-std::optional<Verdict> VerifyScreenModel::verdictValue() const
-{
-    if (!hasResult())
-        return std::nullopt;
-    return verdictFor(*m_page, *m_info);
-}
-
-QString VerifyScreenModel::verdict() const
-{
-    const std::optional<Verdict> v = verdictValue();
-    if (!v)
-        return QString();
-    return pageChanged() ? QStringLiteral("pageChanged") : verdictName(*v);
-}
-
 QColor VerifyScreenModel::bannerColor() const
 {
     const std::optional<Verdict> v = verdictValue();
-    if (!v)
+    if (!v || pageChanged())
         return kRed;
-    if (pageChanged())
-        return kRed;
+    if (m_result.notCompared())
+        return kAmber;
     switch (*v) {
     case Verdict::valid: return kGreen;
     case Verdict::expired:
@@ -117,28 +104,14 @@ QString VerifyScreenModel::bannerIcon() const
     const std::optional<Verdict> v = verdictValue();
     if (!v || pageChanged())
         return QStringLiteral("warningShield");
+    if (m_result.notCompared())
+        return QStringLiteral("warning");
     switch (*v) {
     case Verdict::valid: return QStringLiteral("verified");
     case Verdict::expired:
     case Verdict::issuerNotVerified: return QStringLiteral("warning");
     default: return QStringLiteral("warningShield");
     }
-}
-
-QString VerifyScreenModel::bannerTitle() const
-{
-    const std::optional<Verdict> v = verdictValue();
-    if (!v)
-        return QString();
-    return pageChanged() ? pageChangedTitle() : verdictTitle(*v);
-}
-
-QString VerifyScreenModel::bannerText() const
-{
-    const std::optional<Verdict> v = verdictValue();
-    if (!v)
-        return QString();
-    return pageChanged() ? pageChangedDetail(*v) : verdictDetail(*v, *m_info);
 }
 
 QString VerifyScreenModel::dateTime(const QDateTime &time)
@@ -151,8 +124,8 @@ QVariantList VerifyScreenModel::rows() const
     QVariantList rows;
     if (!hasResult())
         return rows;
-    const DocPage &page = *m_page;
-    const AttestationInfo &info = *m_info;
+    const DocPage &page = *m_result.page;
+    const AttestationInfo &info = *m_result.info;
     if (!info.issuerName.isEmpty())
         rows.append(row(QStringLiteral("issuer"), QStringLiteral("Issuer"), info.issuerName));
     const QString did = QStringLiteral("did:norvale:") + (info.found ? info.issuer : page.issuer());
@@ -179,56 +152,69 @@ QVariantList VerifyScreenModel::rows() const
         rows.append(row(QStringLiteral("revokedBecause"), QStringLiteral("Revoked because"), info.revokeReason));
     rows.append(row(QStringLiteral("fingerprint"), QStringLiteral("Fingerprint"), fingerprint(page.hash()),
                     page.hash(), true));
+    rows.append(row(QStringLiteral("pageText"), QStringLiteral("Page text"), textSourceText(m_result.textSource)));
     return rows;
 }
 
 QString VerifyScreenModel::checkTitle() const
 {
+    if (!m_result.check)
+        return QStringLiteral("The words read are not exactly the signed words");
     return checkMatches() ? QStringLiteral("The page matches the signature")
                           : QStringLiteral("The page does not match the signature");
 }
 
 QColor VerifyScreenModel::checkColor() const
 {
+    if (!m_result.check)
+        return kAmber;
     return checkMatches() ? kGreen : kRed;
 }
 
 QString VerifyScreenModel::signedFingerprint() const
 {
-    return m_page ? fingerprint(m_page->hash()) : QString();
+    return m_result.page ? fingerprint(m_result.page->hash()) : QString();
 }
 
 QString VerifyScreenModel::signedHash() const
 {
-    return m_page ? m_page->hash() : QString();
+    return m_result.page ? m_result.page->hash() : QString();
 }
 
 QString VerifyScreenModel::printedFingerprint() const
 {
-    return m_check ? fingerprint(m_check->printedHash) : QString();
+    return m_result.check ? fingerprint(m_result.check->printedHash) : QString();
 }
 
 QString VerifyScreenModel::printedHash() const
 {
-    return m_check ? m_check->printedHash : QString();
+    return m_result.check ? m_result.check->printedHash : QString();
 }
 
 QStringList VerifyScreenModel::differences() const
 {
     QStringList lines;
     if (pageChanged())
-        for (const DiffHunk &hunk : m_check->diff.hunks)
+        for (const DiffHunk &hunk : m_result.check->diff.hunks)
             lines.append(hunk.describe());
     return lines;
 }
 
+QString VerifyScreenModel::checkExplanation() const
+{
+    if (m_result.textSource == TextSource::ocr)
+        return m_result.check
+            ? QStringLiteral("The words were read from the picture by text recognition (OCR), the stamp left out, and "
+                             "are exactly the signed words.")
+            : QStringLiteral("The words were read from the picture by text recognition (OCR), the stamp left out; "
+                             "OCR can misread words. Where they differ from the signed words:");
+    return QStringLiteral("The text was read from the PDF itself, the stamp left out, and hashed with the stamp's salt "
+                          "and details.");
+}
+
 void VerifyScreenModel::clearResult()
 {
-    m_problem.reset();
-    m_page.reset();
-    m_info.reset();
-    m_check.reset();
-    m_note.clear();
+    m_result = DocumentVerification();
 }
 
 void VerifyScreenModel::setStep(Step step)
@@ -275,17 +261,18 @@ QCoro::Task<> VerifyScreenModel::verify(QByteArray bytes, QString path, bool isP
     setStep(Step::reading);
     try {
         PdfVerifyScan scan;
+        std::optional<PictureScan> picture;
         std::optional<QString> code;
         if (isPdf) {
             scan = co_await scanPdfForVerify(bytes);
             code = codeText(scan.found);
         } else {
-            const std::optional<PictureScan> picture = co_await runOnPool<std::optional<PictureScan>>(
-                QThreadPool::globalInstance(), [bytes] { return scanPicture(bytes); });
+            picture = co_await runOnPool<std::optional<PictureScan>>(QThreadPool::globalInstance(),
+                                                                     [bytes] { return scanPicture(bytes); });
             if (!self)
                 co_return;
-            if (!picture) {
-                m_problem = notAnImageProblem();
+            if (!picture || picture->tooLarge) {
+                m_result.problem = picture ? tooLargeProblem(picture->width, picture->height) : notAnImageProblem();
                 setStep(Step::idle);
                 co_return;
             }
@@ -294,14 +281,15 @@ QCoro::Task<> VerifyScreenModel::verify(QByteArray bytes, QString path, bool isP
         if (!self)
             co_return;
         StampResult stamp = readStamp(code);
+        bool closeUp = false;
         if (!isPdf) {
             const auto *problem = std::get_if<StampProblem>(&stamp);
             if (problem && (!code || problem->title == QLatin1String("Damaged stamp"))) {
-                const std::optional<QString> closeUp = co_await qrStep2();
+                const std::optional<QString> closeUpText = co_await qrStep2();
                 if (!self)
                     co_return;
-                if (!closeUp) {
-                    m_problem = StampProblem{
+                if (!closeUpText) {
+                    m_result.problem = StampProblem{
                         QStringLiteral("No readable QR code"),
                         QStringLiteral("The QR code could not be read in the picture, and it was not scanned on its "
                                        "own. Try again: after the picture, hold the camera close to the QR stamp (or "
@@ -309,11 +297,12 @@ QCoro::Task<> VerifyScreenModel::verify(QByteArray bytes, QString path, bool isP
                     setStep(Step::idle);
                     co_return;
                 }
-                stamp = readStamp(closeUp);
+                stamp = readStamp(closeUpText);
+                closeUp = true;
             }
         }
         if (const auto *problem = std::get_if<StampProblem>(&stamp)) {
-            m_problem = *problem;
+            m_result.problem = *problem;
             setStep(Step::idle);
             co_return;
         }
@@ -325,30 +314,36 @@ QCoro::Task<> VerifyScreenModel::verify(QByteArray bytes, QString path, bool isP
         const AttestationInfo info = co_await client->attestation(page.hash());
         if (!self)
             co_return;
-        m_page = page;
-        m_info = info;
-        if (!isPdf) {
-            m_note = photoNote();
-            setStep(Step::idle);
-            co_return;
-        }
+        // The result shows once the printed words are read too, so that its headline is final.
+        setStep(Step::comparing);
         try {
-            const QString printed = printedTextOf(scan, info, page);
-            if (printed.isEmpty())
-                m_note = noPdfTextNote();
-            else
-                m_check = checkPageText(page, printed);
+            PageWords words;
+            if (isPdf) {
+                words = co_await pdfPageWords(bytes, std::move(scan), page, info);
+            } else {
+                QImage image = std::move(picture->image);
+                words = co_await photoPageWords(std::move(image), picture->ocrScale,
+                                                closeUp ? std::nullopt : picture->found, page, info);
+            }
+            if (!self)
+                co_return;
+            m_result.take(std::move(words));
         } catch (...) {
-            m_note = unreadableTextNote(describe(std::current_exception()));
+            if (!self)
+                co_return;
+            m_result.note = unreadableTextNote(describe(std::current_exception()));
         }
+        m_result.page = page;
+        m_result.info = info;
         setStep(Step::idle);
     } catch (...) {
         if (!self)
             co_return;
         if (hasResult())
-            m_note = unreadableTextNote(describe(std::current_exception()));
+            m_result.note = unreadableTextNote(describe(std::current_exception()));
         else
-            m_problem = StampProblem{QStringLiteral("Could not check the page"), describe(std::current_exception())};
+            m_result.problem =
+                StampProblem{QStringLiteral("Could not check the page"), describe(std::current_exception())};
         setStep(Step::idle);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/documents/attest.h"
 #include "core/verify/verify.h"
+#include "core/verify/verify_document.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -33,7 +34,7 @@ class VerifyScreenModel : public QObject, public QQmlParserStatus {
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
 
-    // "idle", "reading" or "checking".
+    // "idle", "reading", "checking" or "comparing" (reading the printed words).
     Q_PROPERTY(QString step READ step NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(QString stepText READ stepText NOTIFY changed)
@@ -44,7 +45,7 @@ class VerifyScreenModel : public QObject, public QQmlParserStatus {
 
     // Page and network answer are both known: the result view shows.
     Q_PROPERTY(bool hasResult READ hasResult NOTIFY changed)
-    // "valid", "pageChanged" or another verdict's name; "" without a result.
+    // "valid", "notCompared", "pageChanged" or another verdict's name; "" without a result.
     Q_PROPERTY(QString verdict READ verdict NOTIFY changed)
     Q_PROPERTY(QColor bannerColor READ bannerColor NOTIFY changed)
     // A glyph name of Icons.
@@ -64,12 +65,20 @@ class VerifyScreenModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString printedHash READ printedHash NOTIFY changed)
     // One describe() line per difference, in page order; empty when the page matches.
     Q_PROPERTY(QStringList differences READ differences NOTIFY changed)
+    // "The text was read from …": how the printed words were obtained.
+    Q_PROPERTY(QString checkExplanation READ checkExplanation NOTIFY changed)
+    // Words read from a picture that differ from the signed ones (the page stays not
+    // compared), those with digits first.
+    Q_PROPERTY(QStringList ocrDifferences READ ocrDifferences NOTIFY changed)
+    // "pdf", "ocr" or "none", and its text for the result's row.
+    Q_PROPERTY(QString textSource READ textSource NOTIFY changed)
 
+    // The note panel's text: empty when the banner already says it.
     Q_PROPERTY(QString note READ note NOTIFY changed)
     Q_PROPERTY(QString originalText READ originalText NOTIFY changed)
 
 public:
-    enum class Step { idle, reading, checking };
+    enum class Step { idle, reading, checking, comparing };
 
     explicit VerifyScreenModel(QObject *parent = nullptr);
 
@@ -81,22 +90,22 @@ public:
     bool busy() const { return m_step != Step::idle; }
     QString stepText() const;
 
-    bool hasProblem() const { return m_problem.has_value(); }
-    QString problemTitle() const { return m_problem ? m_problem->title : QString(); }
-    QString problemDetail() const { return m_problem ? m_problem->detail : QString(); }
+    bool hasProblem() const { return m_result.problem.has_value(); }
+    QString problemTitle() const { return m_result.problem ? m_result.problem->title : QString(); }
+    QString problemDetail() const { return m_result.problem ? m_result.problem->detail : QString(); }
 
-    bool hasResult() const { return m_page && m_info; }
-    std::optional<Verdict> verdictValue() const;
-    bool pageChanged() const { return m_check && !m_check->matches; }
-    QString verdict() const;
+    bool hasResult() const { return m_result.page && m_result.info; }
+    std::optional<Verdict> verdictValue() const { return m_result.verdict(); }
+    bool pageChanged() const { return m_result.pageChanged(); }
+    QString verdict() const { return hasResult() ? m_result.outcome() : QString(); }
     QColor bannerColor() const;
     QString bannerIcon() const;
-    QString bannerTitle() const;
-    QString bannerText() const;
+    QString bannerTitle() const { return hasResult() ? m_result.title() : QString(); }
+    QString bannerText() const { return hasResult() ? m_result.detail() : QString(); }
     QVariantList rows() const;
 
-    bool hasCheck() const { return m_check.has_value(); }
-    bool checkMatches() const { return m_check && m_check->matches; }
+    bool hasCheck() const { return m_result.check.has_value() || !m_result.ocrDifferences.isEmpty(); }
+    bool checkMatches() const { return m_result.check && m_result.check->matches; }
     QString checkTitle() const;
     QColor checkColor() const;
     QString signedFingerprint() const;
@@ -104,10 +113,12 @@ public:
     QString printedFingerprint() const;
     QString printedHash() const;
     QStringList differences() const;
+    QString checkExplanation() const;
+    QStringList ocrDifferences() const { return m_result.ocrDifferences; }
+    QString textSource() const { return textSourceName(m_result.textSource); }
 
-    const QString &note() const { return m_note; }
-    QString originalText() const { return m_page ? m_page->text() : QString(); }
-
+    QString note() const { return m_result.notCompared() ? QString() : m_result.note; }
+    QString originalText() const { return m_result.page ? m_result.page->text() : QString(); }
     // The local date and time as "yyyy-MM-dd HH:mm".
     static QString dateTime(const QDateTime &time);
 
@@ -137,11 +148,7 @@ private:
 
     Step m_step = Step::idle;
     bool m_awaitingCloseUp = false;
-    std::optional<StampProblem> m_problem;
-    std::optional<DocPage> m_page;
-    std::optional<AttestationInfo> m_info;
-    std::optional<TextCheck> m_check;
-    QString m_note;
+    DocumentVerification m_result;
 };
 
 } // namespace qelt

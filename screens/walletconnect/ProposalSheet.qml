@@ -6,6 +6,7 @@ import Qelt
 // the wallet cannot serve it, the reason and "Close".
 BottomSheet {
     id: sheet
+    title: "Connection request"
     objectName: "proposalSheet"
     // The prompt's data: name, host, icon, title, network, account, reason.
     property var prompt: ({})

@@ -37,7 +37,8 @@ QVariantMap requestRow(const QString &label, const QString &value)
     const bool address = value.startsWith(QLatin1String("cosmos1")) && value.size() > 19;
     return {{QStringLiteral("label"), label},
             {QStringLiteral("value"), address ? value.left(12) + QChar(0x2026) + value.right(6) : value},
-            {QStringLiteral("mono"), address}};
+            {QStringLiteral("mono"), address},
+            {QStringLiteral("block"), value.contains(QLatin1Char('\n'))}};
 }
 
 QVariantList summaryMessages(const TxSummary &summary)
@@ -47,9 +48,30 @@ QVariantList summaryMessages(const TxSummary &summary)
         QVariantList rows;
         for (const auto &[label, value] : m.rows)
             rows.append(requestRow(label, value));
-        out.append(QVariantMap{{QStringLiteral("title"), m.title}, {QStringLiteral("rows"), rows}});
+        QVariantList details;
+        for (const DetailRow &d : m.details)
+            details.append(QVariantMap{{QStringLiteral("depth"), d.depth},
+                                       {QStringLiteral("label"), d.label},
+                                       {QStringLiteral("value"), d.value}});
+        out.append(QVariantMap{{QStringLiteral("title"), m.title},
+                               {QStringLiteral("rows"), rows},
+                               {QStringLiteral("details"), details}});
     }
     return out;
+}
+
+QVariantMap requestView(const TxSummary &summary, const QString &method)
+{
+    return {{QStringLiteral("title"), QStringLiteral("Approve transaction?")},
+            {QStringLiteral("messages"), summaryMessages(summary)},
+            {QStringLiteral("fee"), summary.fee},
+            {QStringLiteral("memo"), summary.memo},
+            {QStringLiteral("network"), summary.chainId},
+            {QStringLiteral("signing"), method == QLatin1String("cosmos_signAmino") ? QStringLiteral("Amino JSON")
+                                                                                   : QStringLiteral("Direct")},
+            {QStringLiteral("dangers"), summary.dangers},
+            {QStringLiteral("cautions"), summary.cautions},
+            {QStringLiteral("data"), summary.data}};
 }
 
 QString decodeQrPicture(const QByteArray &fileBytes)

@@ -21,10 +21,15 @@ QString appIconUrl(const wc::AppMetadata &metadata);
 // metadata is "Unknown app".
 QVariantMap appHeader(const std::optional<wc::AppMetadata> &metadata);
 // A row value as the request sheet shows it: an address longer than 19 characters as its
-// first 12, "…" and last 6 in monospace; anything else whole.
+// first 12, "…" and last 6 in monospace; anything else whole. A value of several lines
+// (a contract's JSON message) is a block: shown in monospace under its label.
 QVariantMap requestRow(const QString &label, const QString &value);
-// The messages of a summary as [{title, rows: [{label, value, mono}]}].
+// The messages of a summary as [{title, rows: [{label, value, mono}], details: [{depth,
+// label, value}]}].
 QVariantList summaryMessages(const TxSummary &summary);
+// What the request sheet shows of a summary: title, messages, fee, memo, network, signing
+// ("Amino JSON" for cosmos_signAmino, else "Direct"), dangers, cautions and data.
+QVariantMap requestView(const TxSummary &summary, const QString &method);
 
 // The QR code in a picture file (PNG, JPEG...), as text. FormatError "That picture could
 // not be read." or "No QR code was found in that picture.".

@@ -6,6 +6,11 @@
 
 #include "core/format.h"
 
+#include <QDateTime>
+
+#include <algorithm>
+#include <limits>
+
 namespace qelt {
 
 namespace {
@@ -17,7 +22,19 @@ QString appName(const std::optional<wc::AppMetadata> &peer, const QString &fallb
 
 } // namespace
 
-WcPrompter::WcPrompter(QObject *parent) : QObject(parent) {}
+WcPrompter::WcPrompter(QObject *parent) : QObject(parent), m_expiry(new QTimer(this))
+{
+    m_expiry->setSingleShot(true);
+    connect(m_expiry, &QTimer::timeout, this, [this] { setExpired(true); });
+}
+
+void WcPrompter::setExpired(bool expired)
+{
+    if (m_expired == expired)
+        return;
+    m_expired = expired;
+    Q_EMIT expiredChanged();
+}
 
 void WcPrompter::componentComplete()
 {
@@ -93,16 +110,14 @@ void WcPrompter::show(const WcRequest &request)
     try {
         auto [sign, summary] = m_service->prepare(request);
         QVariantMap c = appHeader(request.peer);
-        c[QStringLiteral("title")] = QStringLiteral("Approve transaction?");
-        c[QStringLiteral("messages")] = summaryMessages(summary);
-        c[QStringLiteral("fee")] = summary.fee;
-        c[QStringLiteral("memo")] = summary.memo;
-        c[QStringLiteral("network")] = summary.chainId;
-        c[QStringLiteral("signing")] = request.request.method == QLatin1String("cosmos_signAmino")
-            ? QStringLiteral("Amino JSON")
-            : QStringLiteral("Direct");
+        c.insert(requestView(summary, request.request.method));
         m_sign = std::move(sign);
         m_open = request;
+        setExpired(false);
+        // The sheet turns to "expired" when the request's time runs out while it is open.
+        if (const auto expiry = request.request.expiryTimestamp)
+            m_expiry->start(int(std::clamp<qint64>(*expiry * 1000 - QDateTime::currentMSecsSinceEpoch(), 0,
+                                                   std::numeric_limits<int>::max())));
         setCurrent(QStringLiteral("request"), c);
     } catch (const SignRequestException &e) {
         showError(QStringLiteral("%1: %2").arg(app, e.message()));
@@ -121,6 +136,8 @@ void WcPrompter::answer(bool approve)
         return;
     const Prompt prompt = std::move(*m_open);
     m_open.reset();
+    m_expiry->stop();
+    setExpired(false);
     setCurrent(QString(), {});
     if (const auto *p = std::get_if<WcProposal>(&prompt))
         runThenNext(finishProposal(*p, m_reason, approve));

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
+#include <QTimer>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -32,6 +33,8 @@ class WcPrompter : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QVariantMap current READ current NOTIFY currentChanged)
     // Prompts waiting behind the open one.
     Q_PROPERTY(int waiting READ waiting NOTIFY waitingChanged)
+    // The open request's expiry has passed: it can only be rejected now.
+    Q_PROPERTY(bool expired READ expired NOTIFY expiredChanged)
 
 public:
     explicit WcPrompter(QObject *parent = nullptr);
@@ -42,6 +45,7 @@ public:
     QString kind() const { return m_kind; }
     QVariantMap current() const { return m_current; }
     int waiting() const { return int(m_queue.size()); }
+    bool expired() const { return m_expired; }
 
     // The user's answer to the open sheet: true approves, false rejects (or closes).
     Q_INVOKABLE void answer(bool approve);
@@ -52,6 +56,7 @@ public:
 Q_SIGNALS:
     void currentChanged();
     void waitingChanged();
+    void expiredChanged();
 
 private:
     using Prompt = std::variant<WcProposal, WcRequest>;
@@ -65,6 +70,7 @@ private:
     void showError(const QString &text);
     void showInfo(const QString &text);
     void setCurrent(const QString &kind, QVariantMap current);
+    void setExpired(bool expired);
     // Runs an answer, then the next prompt.
     void runThenNext(QCoro::Task<> task);
 
@@ -77,6 +83,8 @@ private:
     std::optional<Prompt> m_open;
     std::optional<QString> m_reason;
     WalletConnectService::SignAction m_sign;
+    QTimer *m_expiry = nullptr;
+    bool m_expired = false;
 };
 
 } // namespace qelt

@@ -23,6 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             : DocPage(QString(), QStringLiteral("other"), 1, 1, QString(), QString(), QStringLiteral("text"));
         const QString body = bodyFromPdf(scan.lines, *scan.found, AttestationInfo(), page);
         (void)checkPageText(page, body);
+        // The same lines as if read from a picture, and the page before as all body text.
+        const PageBody read = pageBody(scan.lines, *scan.found, AttestationInfo(), page, true);
+        (void)checkPageText(page, read.joinedText);
+        (void)plainBody(scan.previousLines);
     } catch (const QeltError &) {
     }
     return 0;

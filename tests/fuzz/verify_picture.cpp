@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!scan)
         return 0;
     if (scan->width <= 0 || scan->height <= 0)
+        std::abort();
+    if (scan->tooLarge) {
+        if (scan->found || qint64(scan->width) * scan->height <= kMaxPicturePixels)
+            std::abort();
+        return 0;
+    }
+    // The picture kept for reading its words is the upright picture, averaged down.
+    if (scan->image.isNull() || std::max(scan->image.width(), scan->image.height()) > kOcrLongSide)
         std::abort();
     try {
         const StampResult stamp = readStamp(scan->found ? std::optional(scan->found->text) : std::nullopt);

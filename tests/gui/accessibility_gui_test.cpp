@@ -248,11 +248,16 @@ TEST_F(AccessibilityGuiTest, HomeSendAndReceiveNameEveryTarget)
     w->app().navigation().push(QStringLiteral("ReceiveScreen"));
     ASSERT_TRUE(w->waitFor(QStringLiteral("receiveScreen")));
     expectClean(*w, "receive");
-    // The toast that confirms a copy is an alert with its text.
+    // The toast that confirms a copy goes out as a notification with its text, shown
+    // anew, which is when readers speak it.
     w->click(QStringLiteral("copyAddressButton"));
     ASSERT_TRUE(w->waitFor(QStringLiteral("toastText")));
-    const Spoken toast = spokenAs(*w, QStringLiteral("toastText"));
-    EXPECT_EQ(toast.role, QAccessible::AlertMessage);
+    ASSERT_TRUE(w->waitUntil([&] {
+        QQuickItem *announcer = w->find(QStringLiteral("announcer"));
+        return announcer && announcer->isVisible();
+    }));
+    const Spoken toast = spokenAs(*w, QStringLiteral("announcer"));
+    EXPECT_EQ(toast.role, QAccessible::Notification);
     EXPECT_EQ(toast.name, "Address copied");
 }
 

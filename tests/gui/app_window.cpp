@@ -1,5 +1,7 @@
 #include "app_window.h"
 
+#include "core/format.h"
+#include "core/tx.h"
 #include "support/loopback_server.h"
 #include "wallet/app_updater.h"
 #include "wallet/walletconnect_service.h"
@@ -7,6 +9,7 @@
 #include "support/test_paths.h"
 
 #include <QColor>
+#include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QTest>
@@ -74,6 +77,7 @@ AppWindow::AppWindow(const PlatformServices &services, const QStringList &argume
     m_view.setTitle(QStringLiteral("Qelt Wallet"));
     m_view.resize(size);
     m_app = startApp(m_view, arguments, services);
+    m_app->controller().setPendingFile(pendingFile());
     // The update check that the window starts asks a closed loopback port unless a test
     // serves a register of its own.
     m_app->updater().setRegisterUrl(
@@ -84,6 +88,27 @@ AppWindow::AppWindow(const PlatformServices &services, const QStringList &argume
     m_app->walletConnect().setRelayUrl(QUrl(QStringLiteral("ws://127.0.0.1:9")));
     m_view.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_view));
+}
+
+PendingTx AppWindow::keepPendingPayment(const QString &recipient)
+{
+    WalletController &controller = m_app->controller();
+    PendingTx record;
+    record.txBytes = QByteArrayLiteral("\x0a\x02not a real transaction");
+    record.hash = txHash(record.txBytes);
+    record.address = controller.address();
+    record.amountText = QStringLiteral("12.5 Qelt");
+    record.recipient = recipient;
+    record.summary = QStringLiteral("A payment of 12.5 Qelt to %1").arg(shortAddress(recipient, 7, 5));
+    record.sequence = BigInt(1'000'000);
+    record.timeoutHeight = BigInt(1'000'000);
+    record.createdAt = QDateTime::currentDateTimeUtc();
+    QFile out(pendingFile());
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(compactJson(Json{{"pending", Json::array({record.toJson()})}}));
+    out.close();
+    controller.setPendingFile(pendingFile()); // read again
+    return record;
 }
 
 AppWindow::~AppWindow()

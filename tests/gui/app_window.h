@@ -5,11 +5,13 @@
 
 #include "app/qelt_app.h"
 #include "platform/platform_services.h"
+#include "wallet/pending_transactions.h"
 
 #include <QByteArray>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QString>
+#include <QTemporaryDir>
 #include <QStringList>
 
 #include <functional>
@@ -36,6 +38,13 @@ public:
 
     QQuickView &view() { return m_view; }
     QeltApp &app() { return *m_app; }
+    // Where this window's wallet keeps its transactions of unknown outcome: a folder of
+    // its own, so that windows of tests running side by side never see each other's.
+    QString pendingFile() const { return m_dataDir.filePath(QStringLiteral("pending-transactions.json")); }
+    // Leaves a payment of 12.5 Qelt to `recipient` pending in the open wallet, as an earlier
+    // run would have (bytes that never reached a node, a sequence and timeout height far
+    // ahead, so that refreshes keep it pending); gives its record.
+    PendingTx keepPendingPayment(const QString &recipient);
 
     // The first visible item with this objectName, or null.
     QQuickItem *find(const QString &objectName) const;
@@ -59,6 +68,7 @@ public:
 
 private:
     QQuickView m_view;
+    QTemporaryDir m_dataDir;
     std::unique_ptr<QeltApp> m_app;
 };
 

@@ -259,6 +259,29 @@ TEST_F(EscrowGuiTest, CreateVoteWithdrawAndSettleByClicksAndKeys)
     w->screenshot(QStringLiteral("escrow-detail-refunded"));
 }
 
+// While a payment is pending, the escrow's confirmation says so and waits for the tick.
+TEST_F(EscrowGuiTest, APendingPaymentIsWarnedOfBeforeAnEscrowIsCreated)
+{
+    auto w = openList();
+    const PendingTx pending = w->keepPendingPayment(other.controller->address());
+    w->click(QStringLiteral("newEscrowButton"));
+    ASSERT_TRUE(w->waitFor(QStringLiteral("newEscrowScreen")));
+    w->click(QStringLiteral("receiverField"));
+    w->typeText(other.controller->address());
+    w->click(QStringLiteral("escrowAmountField"));
+    w->typeText(QStringLiteral("3"));
+    w->click(QStringLiteral("descriptionField"));
+    w->typeText(QStringLiteral("Deposit"));
+    ASSERT_TRUE(enabled(*w, QStringLiteral("escrowReviewButton")));
+    w->click(QStringLiteral("escrowReviewButton"));
+    ASSERT_TRUE(waitSheet(*w));
+    EXPECT_TRUE(text(*w, QStringLiteral("pendingWarningText")).startsWith(pending.summary + QStringLiteral(" from ")));
+    EXPECT_FALSE(enabled(*w, QStringLiteral("escrowConfirmButton")));
+    w->screenshot(QStringLiteral("escrow-confirm-pending-warning"));
+    w->click(QStringLiteral("pendingTick"));
+    EXPECT_TRUE(enabled(*w, QStringLiteral("escrowConfirmButton")));
+}
+
 TEST_F(EscrowGuiTest, RefereeSettlesFromItsOwnWallet)
 {
     const QString token = QStringLiteral("asset/%1/carnival-coin").arg(sender.controller->address());

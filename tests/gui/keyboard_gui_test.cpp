@@ -159,9 +159,13 @@ TEST_F(KeysOnlyTest, ImportsTheDemoPhraseThenSendsQelt)
     EXPECT_EQ(focusName(w), "memoField");
     press(w, Qt::Key_Tab);
 
-    // Enter on Review opens the confirmation on its primary action; Enter confirms.
+    // Enter on Review opens the confirmation, whose confirming action never has the focus
+    // at first (Enter again must not send); moved to, Enter confirms.
     press(w, Qt::Key_Return);
     ASSERT_TRUE(sheetOpen(w, QStringLiteral("sendScreen"), "confirmSheet"));
+    EXPECT_EQ(focusName(w), "cancelSendButton");
+    for (int i = 0; i < 8 && focusName(w) != "confirmSendButton"; ++i)
+        press(w, Qt::Key_Backtab);
     EXPECT_EQ(focusName(w), "confirmSendButton");
     EXPECT_TRUE(ringShown(w.find(QStringLiteral("confirmSendButton"))));
     w.screenshot(QStringLiteral("keys-send-confirm-focus"));
@@ -262,7 +266,7 @@ TEST_F(KeyboardDemoTest, EscapeClosesTheTopSheetThenGoesBack)
     EXPECT_EQ(focusName(*w), "memoField");
     press(*w, Qt::Key_Return);
     ASSERT_TRUE(sheetOpen(*w, QStringLiteral("sendScreen"), "confirmSheet"));
-    EXPECT_EQ(focusName(*w), "confirmSendButton");
+    EXPECT_EQ(focusName(*w), "cancelSendButton") << "never the confirming action";
     // Enter held down from the memo repeats: the repeat does not confirm.
     QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
     QCoreApplication::sendEvent(&w->view(), &held);
@@ -324,6 +328,9 @@ TEST_F(KeyboardDemoTest, TabScrollsTheFocusedItemIntoView)
     }));
     QQuickItem *tile = w->find(QStringLiteral("sendTile"));
     EXPECT_GE(tile->mapToScene(QPointF(0, 0)).y(), scroller->mapToScene(QPointF(0, 0)).y());
+    // Before Send comes the address chip of the balance card.
+    press(*w, Qt::Key_Backtab);
+    EXPECT_EQ(focusName(*w), "balanceAddressChip");
 }
 
 // The focus ring on every kind of shared element, on the dark background, on a surface

@@ -6,6 +6,7 @@
 #include "core/amounts.h"
 #include "core/client.h"
 #include "core/format.h"
+#include "core/tx.h"
 #include "devnet/genesis.h"
 #include "elements/navigation.h"
 #include "elements/toasts.h"
@@ -13,9 +14,11 @@
 #include "platform/testing/memory_secure_store.h"
 #include "screens/send/send_screen_model.h"
 #include "support/devnet_fixture.h"
+#include "support/node_proxy.h"
 #include "support/wait_task.h"
 #include "wallet/wallet_controller.h"
 
+#include <QFile>
 #include <QQuickItem>
 #include <QTest>
 
@@ -331,6 +334,119 @@ TEST_F(SendGuiTest, SendsATokenPickedInTheAssetPicker)
     CosmosClient client(devnet.url());
     const QString gold = QStringLiteral("asset/%1/gold").arg(devnet::demoAccounts().at(1).address);
     EXPECT_EQ(waitTask(client.balances(newAddress)).value(gold), BigInt(150));
+}
+
+} // namespace
+} // namespace qelt::testing
+
+namespace qelt::testing {
+namespace {
+
+// The send screen's keyboard and pending-payment safety.
+class SendSafetyGuiTest : public SendGuiTest {
+protected:
+    static void press(AppWindow &w, Qt::Key key) { QTest::keyClick(&w.view(), key); }
+    static QString focusName(AppWindow &w)
+    {
+        QQuickItem *item = w.view().activeFocusItem();
+        return item ? item->objectName() : QString();
+    }
+};
+
+// Enter on Review opens the sheet; a second Enter does not send, since the confirming
+// action never has the focus when the sheet opens.
+TEST_F(SendSafetyGuiTest, EnterTwiceOnTheSendScreenDoesNotSend)
+{
+    auto w = openSend();
+    fill(*w, newAddress, QStringLiteral("3"), QStringLiteral("keys"));
+    ASSERT_TRUE(enabled(*w, QStringLiteral("reviewButton")));
+    w->find(QStringLiteral("reviewButton"))->forceActiveFocus(Qt::TabFocusReason);
+
+    press(*w, Qt::Key_Return);
+    ASSERT_TRUE(waitOpened(*w, "confirmSheet"));
+    EXPECT_NE(focusName(*w), "confirmSendButton");
+    w->screenshot(QStringLiteral("send-confirm-enter-focus"));
+    press(*w, Qt::Key_Return);
+    QTest::qWait(1500);
+    EXPECT_EQ(w->find(QStringLiteral("stageText")), nullptr) << "nothing is being sent";
+    EXPECT_EQ(w->find(QStringLiteral("sendSuccessScreen")), nullptr);
+    EXPECT_TRUE(w->app().controller().pendingTransactions().isEmpty());
+
+    // Moved to deliberately, the button confirms by Enter.
+    if (!sheet(*w, "confirmSheet")->property("visible").toBool()) {
+        w->find(QStringLiteral("reviewButton"))->forceActiveFocus(Qt::TabFocusReason);
+        press(*w, Qt::Key_Return);
+        ASSERT_TRUE(waitOpened(*w, "confirmSheet"));
+    }
+    for (int i = 0; i < 8 && focusName(*w) != "confirmSendButton"; ++i)
+        press(*w, Qt::Key_Backtab);
+    ASSERT_EQ(focusName(*w), "confirmSendButton");
+    press(*w, Qt::Key_Return);
+    ASSERT_TRUE(w->waitFor(QStringLiteral("sendSuccessScreen"), 45000));
+}
+
+// A payment whose outcome is unknown shows on home as "Pending", and the next
+// confirmation warns of it and waits for the tick.
+TEST_F(SendSafetyGuiTest, APendingPaymentShowsOnHomeAndWarnsOnTheNextSheet)
+{
+    auto w = openDemo(devnet.url());
+    const PendingTx record = w->keepPendingPayment(newAddress);
+    ASSERT_TRUE(w->waitFor(QStringLiteral("pendingTile_0")));
+    EXPECT_EQ(text(*w, QStringLiteral("pendingChipText")), "Pending");
+    EXPECT_TRUE(text(*w, QStringLiteral("pendingSummary")).startsWith(record.summary));
+    EXPECT_TRUE(w->find(QStringLiteral("pendingRetryButton")));
+    QQuickItem *scroller = w->find(QStringLiteral("homeScroller"));
+    ASSERT_TRUE(scroller);
+    scroller->setProperty("contentY", scroller->property("contentHeight").toReal() - scroller->height());
+    QTest::qWait(300);
+    w->screenshot(QStringLiteral("home-pending"));
+
+    w->app().navigation().push(QStringLiteral("SendScreen"), {{QStringLiteral("denom"), QStringLiteral("qelm")}});
+    ASSERT_TRUE(w->waitFor(QStringLiteral("sendScreen")));
+    fill(*w, newAddress, QStringLiteral("2"));
+    w->click(QStringLiteral("reviewButton"));
+    ASSERT_TRUE(waitOpened(*w, "confirmSheet"));
+    const QString warning = text(*w, QStringLiteral("pendingWarningText"));
+    EXPECT_TRUE(warning.startsWith(record.summary + QStringLiteral(" from "))) << warning.toStdString();
+    EXPECT_TRUE(warning.endsWith(QStringLiteral(" is still pending. Sending again may pay twice.")));
+    EXPECT_FALSE(enabled(*w, QStringLiteral("confirmSendButton")));
+    w->screenshot(QStringLiteral("send-confirm-pending-warning"));
+    w->click(QStringLiteral("pendingTick"));
+    EXPECT_TRUE(enabled(*w, QStringLiteral("confirmSendButton")));
+    w->screenshot(QStringLiteral("send-confirm-pending-ticked"));
+
+    // Cancelled and opened again, the tick is asked for again.
+    w->click(QStringLiteral("cancelSendButton"));
+    ASSERT_TRUE(waitClosed(*w, "confirmSheet"));
+    w->click(QStringLiteral("reviewButton"));
+    ASSERT_TRUE(waitOpened(*w, "confirmSheet"));
+    EXPECT_FALSE(enabled(*w, QStringLiteral("confirmSendButton")));
+}
+
+// A node that sends replies the wallet cannot read: the last good balance stays on screen,
+// the pill turns amber and the banner says why.
+TEST_F(SendSafetyGuiTest, AnUnreadableReplyKeepsTheBalanceAndTurnsThePillAmber)
+{
+    std::atomic<bool> hostile = false;
+    NodeProxy proxy(devnet.url(), [&](const HttpRequest &request, const NodeProxy::Upstream &)
+                                      -> std::optional<HttpResponse> {
+        if (hostile && request.path().startsWith(QLatin1String("/cosmos/bank/v1beta1/balances/")))
+            return HttpResponse::json(200, R"({"balances":[{"denom":"qelm","amount":"-1"}]})");
+        return std::nullopt;
+    });
+    auto w = openDemo(proxy.url());
+    WalletController &controller = w->app().controller();
+    ASSERT_TRUE(controller.online());
+    const std::optional<BigInt> balance = controller.balance();
+    hostile = true;
+    ASSERT_TRUE(w->waitUntil([&] { return !controller.refreshing(); }));
+    waitTask(controller.refresh());
+    ASSERT_TRUE(w->waitUntil([&] { return text(*w, QStringLiteral("networkPillLabel")) == "unreadable"; }));
+    EXPECT_EQ(controller.balance(), balance);
+    EXPECT_EQ(controller.error(), std::optional<QString>(WalletController::unreadableReplyText()));
+    EXPECT_EQ(text(*w, QStringLiteral("balanceAmount")), "1,000,000");
+    EXPECT_EQ(text(*w, QStringLiteral("offlineText")), WalletController::unreadableReplyText());
+    w->screenshot(QStringLiteral("home-unreadable-reply"));
 }
 
 } // namespace

@@ -468,10 +468,10 @@ TEST_F(SignPageGuiTest, AFailedSubmissionKeepsTheFields)
                                       -> std::optional<HttpResponse> {
         if (!isBroadcast(request))
             return std::nullopt;
-        HttpResponse refusal;
-        refusal.status = 503;
-        refusal.body = R"({"code":14,"message":"the node is shutting down","details":[]})";
-        return refusal;
+        // The node's own refusal of this transaction: certain that nothing was sent (an error
+        // status would leave that open, and the wallet would look for the transaction).
+        return HttpResponse::json(200, R"({"tx_response":{"code":13,"codespace":"sdk","raw_log":)"
+                                       R"("insufficient fee; the node is shutting down","txhash":""}})");
     });
     auto w = openSignScreen(proxy.url());
     typeInto(*w, QStringLiteral("signNameBlock"), QStringLiteral("Receipt 12"));

@@ -10,6 +10,7 @@
 #include "core/pdf/doc_fonts.h"
 #include "core/pdf/pdf_engine.h"
 #include "core/pdf/stamp_pdf.h"
+#include "core/verify/verify_document.h"
 #include "elements/navigation.h"
 #include "elements/toasts.h"
 #include "support/node_proxy.h"
@@ -167,16 +168,25 @@ TEST_F(VerifyGuiTest, PdfsWithoutAWallet)
     scrollToEnd(*w);
     w->screenshot(QStringLiteral("verify-text-check-differences"));
 
-    // A scanned PDF: only the stamp's captions are text.
-    SignedPage scanned(page);
-    scanned.originalWidth = 612;
-    scanned.originalHeight = 792;
-    scanned.qrPlacement = QrPlacement::bottomLeft;
+    // A scanned PDF (a picture only): its words are read by text recognition and match.
     choose(*w, QStringLiteral("scan.pdf"),
-           renderOriginalPdf(scanned, loadDocFonts(), encodeJpeg(pdfjob::render(textPage, 0, 100))));
-    EXPECT_EQ(verdict(*w), QStringLiteral("Valid"));
+           pictureOnlyPdf(pdfjob::render(typesetPdf(page, QrPlacement::bottomLeft), 0, 200)
+                              .convertToFormat(QImage::Format_Grayscale8)));
+    EXPECT_EQ(verdict(*w), QStringLiteral("Valid, the printed words match"));
+    EXPECT_EQ(text(*w, QStringLiteral("checkTitle")), QStringLiteral("The page matches the signature"));
+    EXPECT_TRUE(text(*w, QStringLiteral("checkExplanation")).contains(QStringLiteral("text recognition (OCR)")));
+    EXPECT_EQ(rowValue(*w, QStringLiteral("row_pageText")),
+              QStringLiteral("Read from the picture by text recognition (OCR)"));
+    w->screenshot(QStringLiteral("verify-scan-ocr-valid"));
+
+    // The stamp page alone: a genuine stamp whose page was not compared.
+    choose(*w, QStringLiteral("stamp-page.pdf"), stampPage);
+    EXPECT_EQ(verdict(*w), QStringLiteral("Stamp valid, page not compared"));
+    EXPECT_EQ(text(*w, QStringLiteral("verdictText")), stampPageFirstNote());
     EXPECT_FALSE(shown(*w, QStringLiteral("textCheckCard")));
-    EXPECT_TRUE(text(*w, QStringLiteral("noteText")).startsWith(QStringLiteral("This PDF has no text to read")));
+    EXPECT_FALSE(shown(*w, QStringLiteral("notePanel"))) << "the banner gives the reason";
+    EXPECT_EQ(rowValue(*w, QStringLiteral("row_pageText")), QStringLiteral("Not read"));
+    w->screenshot(QStringLiteral("verify-not-compared-stamp-page"));
 
     // Checking the network: the node keeps the answer back until the client gives up.
     holdAttestations = true;
@@ -248,12 +258,29 @@ TEST_F(VerifyGuiTest, PhotosAndTheCloseUpStep)
     auto w = openWithoutWallet();
     const DocPage page = signPage();
 
-    // A photo of the page: the stamp is found; only the stamp was checked.
-    choose(*w, QStringLiteral("IMG_2041.JPG"), photoOfPage(typesetPdf(page, QrPlacement::bottomLeft), 0, 4000));
-    EXPECT_EQ(verdict(*w), QStringLiteral("Valid"));
-    EXPECT_FALSE(shown(*w, QStringLiteral("textCheckCard")));
-    EXPECT_TRUE(text(*w, QStringLiteral("noteText")).startsWith(QStringLiteral("This device cannot read text from a photo yet")));
+    // A photo of the page: the stamp is found and the words read match.
+    choose(*w, QStringLiteral("IMG_2041.JPG"), photoOfPage(typesetPdf(page, QrPlacement::bottomLeft), 0, 2600));
+    EXPECT_EQ(verdict(*w), QStringLiteral("Valid, the printed words match"));
+    EXPECT_TRUE(shown(*w, QStringLiteral("textCheckCard")));
     w->screenshot(QStringLiteral("verify-photo-valid"));
+
+    // A photo of a page whose one figure was changed: not compared, the difference listed.
+    QString changed = page.text();
+    changed.replace(QStringLiteral("4,200"), QStringLiteral("9,200"));
+    choose(*w, QStringLiteral("IMG_2042.JPG"),
+           photoOfPage(stampedPagePdf(page, changed, QrPlacement::bottomLeft), 0, 2600));
+    EXPECT_EQ(verdict(*w), QStringLiteral("Stamp valid, page not compared"));
+    EXPECT_EQ(text(*w, QStringLiteral("checkTitle")), QStringLiteral("The words read are not exactly the signed words"));
+    ASSERT_TRUE(shown(*w, QStringLiteral("difference_0")));
+    EXPECT_EQ(w->find(QStringLiteral("difference_0"))->property("modelData").toString(),
+              QStringLiteral("The photo shows 9,200 where the signed text has 4,200"));
+    w->screenshot(QStringLiteral("verify-photo-words-differ"));
+
+    // A picture over the pixel bound.
+    choose(*w, QStringLiteral("huge.png"), pngHeaderOnly(12000, 13000));
+    EXPECT_EQ(text(*w, QStringLiteral("problemTitle")), QStringLiteral("Picture too large"));
+    EXPECT_TRUE(text(*w, QStringLiteral("problemDetail")).startsWith(QStringLiteral("This picture is too large to check")));
+    w->screenshot(QStringLiteral("verify-problem-too-large"));
 
     // A picture of the page without a readable code: the close-up step.
     const QByteArray withoutCode = pngOf(pdfjob::render(pdfjob::extract(typesetPdf(page, QrPlacement::nextPage), 0), 0, 100));
@@ -291,7 +318,8 @@ TEST_F(VerifyGuiTest, PhotosAndTheCloseUpStep)
     w->click(QStringLiteral("confirmAccept"));
     ASSERT_TRUE(w->waitUntil([&] { return !busy(*w) && w->find(QStringLiteral("verdictBanner")); }, 30000));
     w->settle();
-    EXPECT_EQ(verdict(*w), QStringLiteral("Valid"));
+    EXPECT_EQ(verdict(*w), QStringLiteral("Stamp valid, page not compared"));
+    EXPECT_EQ(text(*w, QStringLiteral("verdictText")), closeUpNote());
     w->screenshot(QStringLiteral("verify-closeup-valid"));
 }
 

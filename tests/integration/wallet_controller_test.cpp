@@ -12,6 +12,7 @@
 #include "support/devnet_fixture.h"
 #include "support/loopback_server.h"
 #include "support/node_proxy.h"
+#include "support/send_outcome.h"
 #include "support/wait_task.h"
 
 #include <QSignalSpy>
@@ -691,25 +692,8 @@ protected:
     }
 
     // Sends 1500 qelm to bob: the hash, or the text a screen would show.
-    struct Outcome {
-        QString hash;
-        QString failure;
-        bool refused = false;
-    };
-    Outcome sendToBob(WalletController &controller)
-    {
-        Outcome out;
-        try {
-            out.hash = waitTask(controller.send(BigInt(1500), QStringLiteral("qelm"), QString(),
-                                                StageCallback(), bob));
-        } catch (const NodeRefusal &e) {
-            out.refused = true;
-            out.failure = e.message();
-        } catch (...) {
-            out.failure = describeError(std::current_exception(), controller.endpoint());
-        }
-        return out;
-    }
+    using Outcome = testing::SendOutcome;
+    Outcome sendToBob(WalletController &controller) { return testing::sendWorded(controller, BigInt(1500), bob); }
 
     qsizetype lookups(const NodeProxy &proxy) const
     {
@@ -765,13 +749,13 @@ TEST_F(SubmitThroughProxyTest, ARefusalAtBroadcastSendsNothingAndSaysTheCode)
                                      -> std::optional<HttpResponse> {
         if (!testing::isBroadcast(request))
             return std::nullopt;
-        return HttpResponse::json(200, R"({"tx_response":{"code":19,"raw_log":"","txhash":""}})");
+        return HttpResponse::json(200, R"({"tx_response":{"code":13,"raw_log":"","txhash":""}})");
     });
     auto controller = readyBehind(proxy);
 
     const Outcome out = sendToBob(*controller);
     EXPECT_TRUE(out.refused);
-    EXPECT_EQ(out.failure, "code 19");
+    EXPECT_EQ(out.failure, "code 13");
     EXPECT_EQ(lookups(proxy), 0) << "nothing was sent, so nothing is looked for";
     EXPECT_EQ(includedTxs(*node), 0);
 }

@@ -53,6 +53,13 @@ HttpResponse HttpResponse::silence()
     return r;
 }
 
+HttpResponse HttpResponse::drop()
+{
+    HttpResponse r;
+    r.mode = Mode::drop;
+    return r;
+}
+
 LoopbackServer::LoopbackServer(HttpHandler handler, QObject *parent)
     : QObject(parent)
     , m_handler(std::move(handler))
@@ -125,6 +132,10 @@ void LoopbackServer::serve(QTcpSocket *socket)
             const HttpResponse response = m_handler(request);
             if (response.mode == HttpResponse::Mode::silent)
                 continue;
+            if (response.mode == HttpResponse::Mode::drop) {
+                socket->disconnectFromHost();
+                return;
+            }
             if (response.delayMs > 0) {
                 HttpResponse later = response;
                 later.delayMs = 0;

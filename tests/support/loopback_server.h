@@ -31,6 +31,7 @@ struct HttpResponse {
     enum class Mode {
         reply, // send status, headers and body
         silent, // accept and never answer
+        drop, // close the connection without an answer
     };
     Mode mode = Mode::reply;
     int status = 200;
@@ -53,6 +54,7 @@ struct HttpResponse {
     static HttpResponse json(int status, QByteArray body);
     static HttpResponse text(int status, QByteArray body, QByteArray contentType = "text/plain");
     static HttpResponse silence();
+    static HttpResponse drop();
 };
 
 using HttpHandler = std::function<HttpResponse(const HttpRequest &)>;

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <QElapsedTimer>
 #include <QUrl>
 
 namespace qelt::testing {
@@ -49,5 +50,65 @@ bool isTxLookup(const HttpRequest &request)
 {
     return request.method == "GET" && request.path().startsWith(QLatin1String("/cosmos/tx/v1beta1/txs/"));
 }
+
+namespace faults {
+
+namespace {
+
+// Counts a broadcast; true for the first one.
+bool firstBroadcast(const std::shared_ptr<std::atomic<int>> &counter, std::atomic<int> &own)
+{
+    if (counter)
+        ++*counter;
+    return ++own == 1;
+}
+
+} // namespace
+
+NodeProxy::Rule dropReplyAfterAccept(std::shared_ptr<std::atomic<int>> broadcasts)
+{
+    auto seen = std::make_shared<std::atomic<int>>(0);
+    return [broadcasts, seen](const HttpRequest &request, const NodeProxy::Upstream &upstream)
+               -> std::optional<HttpResponse> {
+        if (!isBroadcast(request) || !firstBroadcast(broadcasts, *seen))
+            return std::nullopt;
+        upstream.forward(request);
+        return HttpResponse::drop();
+    };
+}
+
+NodeProxy::Rule errorAfterAccept(int status, QByteArray message, std::shared_ptr<std::atomic<int>> broadcasts)
+{
+    auto seen = std::make_shared<std::atomic<int>>(0);
+    return [status, message, broadcasts, seen](const HttpRequest &request, const NodeProxy::Upstream &upstream)
+               -> std::optional<HttpResponse> {
+        if (!isBroadcast(request) || !firstBroadcast(broadcasts, *seen))
+            return std::nullopt;
+        upstream.forward(request);
+        return HttpResponse::json(status, R"({"code":14,"message":")" + message + R"(","details":[]})");
+    };
+}
+
+NodeProxy::Rule hideInclusion(std::chrono::milliseconds hideFor, std::shared_ptr<std::atomic<int>> broadcasts)
+{
+    auto seen = std::make_shared<std::atomic<int>>(0);
+    auto since = std::make_shared<QElapsedTimer>();
+    return [hideFor, broadcasts, seen, since](const HttpRequest &request, const NodeProxy::Upstream &)
+               -> std::optional<HttpResponse> {
+        if (isBroadcast(request)) {
+            if (firstBroadcast(broadcasts, *seen))
+                since->start();
+            return std::nullopt;
+        }
+        if (isTxLookup(request) && since->isValid() && since->elapsed() < hideFor.count()) {
+            const QString hash = request.path().section(QLatin1Char('/'), -1);
+            return HttpResponse::json(404, R"({"code":5,"message":"tx not found: )" + hash.toLatin1()
+                                               + R"(","details":[]})");
+        }
+        return std::nullopt;
+    };
+}
+
+} // namespace faults
 
 } // namespace qelt::testing

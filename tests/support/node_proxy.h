@@ -8,7 +8,10 @@
 
 #include <QString>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace qelt::testing {
@@ -42,5 +45,19 @@ private:
 // A broadcast or a transaction look-up, as the wallet sends them.
 bool isBroadcast(const HttpRequest &request);
 bool isTxLookup(const HttpRequest &request);
+
+// Faults of a network between the wallet and the node, as rules of the proxy. Each counts
+// the broadcasts it saw in `broadcasts` when given.
+namespace faults {
+// The first broadcast reaches the node, which takes it; then the connection closes without
+// an answer. Later copies go on to the node unchanged.
+NodeProxy::Rule dropReplyAfterAccept(std::shared_ptr<std::atomic<int>> broadcasts = {});
+// The first broadcast reaches the node; the wallet gets `status` with a gateway's error
+// body {"code", "message"} instead of the node's answer.
+NodeProxy::Rule errorAfterAccept(int status, QByteArray message, std::shared_ptr<std::atomic<int>> broadcasts = {});
+// Look-ups of transactions by hash say "not found" until `hideFor` has passed since the
+// first broadcast; the broadcast itself goes through.
+NodeProxy::Rule hideInclusion(std::chrono::milliseconds hideFor, std::shared_ptr<std::atomic<int>> broadcasts = {});
+} // namespace faults
 
 } // namespace qelt::testing

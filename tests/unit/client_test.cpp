@@ -277,12 +277,19 @@ TEST(CosmosClient, balancesMapDenominationsToAmounts)
 {
     Node node([](const HttpRequest &) {
         return HttpResponse::json(200, R"({"balances":[{"denom":"qelm","amount":"1500"},)"
-                                       R"({"denom":"asset/cosmos1x/gold","amount":25},)"
-                                       R"({"denom":"odd","amount":"1e3"}],"pagination":{"total":"3"}})");
+                                       R"({"denom":"asset/cosmos1x/gold","amount":25}],"pagination":{"total":"2"}})");
     });
     const QMap<QString, BigInt> balances = waitTask(node.client->balances(kMe));
-    const QMap<QString, BigInt> expected{{"qelm", 1500}, {"asset/cosmos1x/gold", 25}, {"odd", 0}};
+    const QMap<QString, BigInt> expected{{"qelm", 1500}, {"asset/cosmos1x/gold", 25}};
     EXPECT_EQ(balances, expected);
+    // An amount that is not a whole number of base units is no balance of 0: the reply is refused.
+    for (const char *amount : {R"("1e3")", R"("-5")", R"("1.5")", "-5", "1.5", R"("")", "[1]"}) {
+        SCOPED_TRACE(amount);
+        Node odd([amount](const HttpRequest &) {
+            return HttpResponse::json(200, QByteArray(R"({"balances":[{"denom":"odd","amount":)") + amount + "}]}");
+        });
+        EXPECT_THROW(waitTask(odd.client->balances(kMe)), MalformedReply);
+    }
     const HttpRequest &request = node.server.requests()[0];
     EXPECT_EQ(request.path(), "/cosmos/bank/v1beta1/balances/cosmos1me");
     EXPECT_EQ(request.query().queryItemValue("pagination.limit"), "500");
@@ -412,26 +419,34 @@ TEST(CosmosClient, waitForTxPollsUntilIncludedWhateverTheLookUpsSay)
 
 TEST(CosmosClient, refusalsTheNodeStatesAreNodeRefusals)
 {
-    // Only the node's own words say that nothing was done.
-    Node stated([](const HttpRequest &) { return grpcError(400, 3, "tx parse error"); });
-    EXPECT_THROW(waitTask(stated.client->broadcast("x")), NodeRefusal);
-    Node coded([](const HttpRequest &) {
-        return HttpResponse::json(200, R"({"tx_response":{"code":5,"raw_log":"","txhash":"AB"}})");
-    });
-    try {
-        waitTask(coded.client->broadcast("x"));
-        ADD_FAILURE() << "expected a refusal";
-    } catch (const NodeRefusal &e) {
-        EXPECT_EQ(e.message(), "code 5");
-    }
-    for (const HttpResponse &reply : {HttpResponse::text(502, "Bad Gateway"), HttpResponse::json(503, "{}")}) {
-        Node unstated([reply](const HttpRequest &) { return reply; });
+    // Only the node's own check of this transaction says for certain that nothing was done.
+    // An error status, even with the node's words, may come from a gateway that passed the
+    // transaction on; a refusal about another hash says nothing of this one.
+    const struct {
+        const char *name;
+        HttpResponse reply;
+        bool refusal;
+        const char *message;
+    } cases[] = {
+        {"coded", HttpResponse::json(200, R"({"tx_response":{"code":5,"raw_log":"","txhash":""}})"), true, "code 5"},
+        {"error status with words", grpcError(400, 3, "tx parse error"), false, "tx parse error"},
+        {"another hash", HttpResponse::json(200, R"({"tx_response":{"code":5,"raw_log":"","txhash":"AB"}})"), false,
+         "code 5"},
+        {"bad gateway", HttpResponse::text(502, "Bad Gateway"), false, "Unexpected response from the node (HTTP 502)."},
+        {"error status without words", HttpResponse::json(503, "{}"), false, "HTTP 503"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Node node([&c](const HttpRequest &) { return c.reply; });
         try {
-            waitTask(unstated.client->broadcast("x"));
+            waitTask(node.client->broadcast("x"));
             ADD_FAILURE() << "expected a failure";
-        } catch (const NodeRefusal &) {
-            ADD_FAILURE() << "a reply without the node's words is no refusal";
-        } catch (const ChainException &) {
+        } catch (const NodeRefusal &e) {
+            EXPECT_TRUE(c.refusal);
+            EXPECT_EQ(e.message(), c.message);
+        } catch (const ChainException &e) {
+            EXPECT_FALSE(c.refusal);
+            EXPECT_EQ(e.message(), c.message);
         }
     }
 }
@@ -607,3 +622,37 @@ TEST(CosmosClient, destroyingTheClientEndsItsCoroutines)
 }
 
 } // namespace
+
+namespace qelt {
+namespace {
+
+// Besides its bytes, a reply is bounded in nesting and in the values it holds; a large
+// reply within the bounds is decoded (off the event loop's thread) like a small one.
+TEST(CosmosClient, repliesAreBoundedInDepthAndValues)
+{
+    const auto nested = [](int depth) {
+        return "{\"a\":" + QByteArray(depth, '[') + QByteArray(depth, ']') + "}";
+    };
+    EXPECT_NO_THROW(CosmosClient::decode(200, "application/json", nested(20)));
+    EXPECT_THROW(CosmosClient::decode(200, "application/json", nested(CosmosClient::kMaxReplyDepth + 5)), MalformedReply);
+    EXPECT_THROW(CosmosClient::decode(200, "application/json", nested(200000)), MalformedReply);
+
+    QByteArray many = "{\"a\":[0";
+    for (qsizetype i = 0; i < CosmosClient::kMaxReplyValues; ++i)
+        many += ",0";
+    many += "]}";
+    EXPECT_THROW(CosmosClient::decode(200, "application/json", many), MalformedReply);
+
+    // 12,000 coins (about 500 kB): past the size decoded at once, within the bounds.
+    QByteArray large = R"({"balances":[)";
+    for (int i = 0; i < 12000; ++i)
+        large += (i ? "," : "") + QByteArray(R"({"denom":"asset/cosmos1x/t)") + QByteArray::number(i) + R"(","amount":"7"})";
+    large += "]}";
+    Node node([large](const HttpRequest &) { return HttpResponse::json(200, large); });
+    const QMap<QString, BigInt> balances = waitTask(node.client->balances(kMe));
+    EXPECT_EQ(balances.size(), 12000);
+    EXPECT_EQ(balances.value(QStringLiteral("asset/cosmos1x/t11999")), BigInt(7));
+}
+
+} // namespace
+} // namespace qelt

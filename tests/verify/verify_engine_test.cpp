@@ -6,7 +6,9 @@
 
 #include "core/errors.h"
 #include "core/pdf/stamp_pdf.h"
+#include "core/pdf/page_lines.h"
 #include "core/verify/qr_finder.h"
+#include "core/verify/verify_document.h"
 #include "core/verify/verify.h"
 
 #include <QBuffer>
@@ -18,6 +20,7 @@ namespace qelt {
 namespace {
 
 using testing::jpegWithOrientation;
+using testing::pngHeaderOnly;
 using testing::pngOf;
 using testing::qrPicturePng;
 
@@ -159,7 +162,7 @@ TEST(ScanPicture, OrientationTagAndNonPictures)
 
 TEST(ScanPicture, APhotoBeyondTheReadersMemoryLimit)
 {
-    // 8000 × 6000 pixels would take 192 MB decoded in full, beyond the image reader's limit.
+    // 8000 × 6000 pixels take 192 MB decoded in full, beyond Qt's own limit, which is raised.
     const QString text = encodeQrPayload(page());
     const QImage code = readUprightPicture(qrPicturePng(text, 30));
     QImage photo(8000, 6000, QImage::Format_RGB888);
@@ -167,7 +170,6 @@ TEST(ScanPicture, APhotoBeyondTheReadersMemoryLimit)
     QPainter(&photo).drawImage(QPoint(5000, 3500), code);
     const QByteArray jpeg = jpegWithOrientation(photo, 1, 90);
     photo = QImage();
-    EXPECT_TRUE(QImage::fromData(jpeg).isNull()) << "read whole, the photo is refused";
     const std::optional<PictureScan> scan = scanPicture(jpeg);
     ASSERT_TRUE(scan);
     EXPECT_EQ(scan->width, 8000);
@@ -177,6 +179,33 @@ TEST(ScanPicture, APhotoBeyondTheReadersMemoryLimit)
     // The box in pixels of the full photo.
     EXPECT_NEAR(scan->found->left, 5000 + 80, 0.25 * (code.width() - 160));
     EXPECT_NEAR(scan->found->top, 3500 + 60, 0.25 * (code.width() - 160));
+    // Kept for reading its words at 4200 pixels, averaged down.
+    EXPECT_EQ(scan->image.width(), kOcrLongSide);
+    EXPECT_DOUBLE_EQ(scan->ocrScale, double(kOcrLongSide) / 8000);
+}
+
+TEST(ScanPicture, PixelBoundAndBigScans)
+{
+    // Over the bound: its own problem, nothing decoded.
+    const std::optional<PictureScan> huge = scanPicture(pngHeaderOnly(12000, 13000));
+    ASSERT_TRUE(huge);
+    EXPECT_TRUE(huge->tooLarge);
+    EXPECT_EQ(huge->width, 12000);
+    EXPECT_TRUE(tooLargeProblem(12000, 13000).detail.startsWith(
+        QStringLiteral("This picture is too large to check (12000 × 13000 pixels).")));
+    // A 1200 dpi A4 scan's size is within it: read, not refused (its data here is broken).
+    const std::optional<PictureScan> a4 = scanPicture(pngHeaderOnly(9921, 14031));
+    EXPECT_TRUE(!a4 || !a4->tooLarge);
+
+    // Averaging keeps grey pictures grey and gives each pixel the mean of its block.
+    QImage grey(6, 4, QImage::Format_Grayscale8);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            grey.scanLine(y)[x] = uchar(x < 3 ? 0 : (y % 2 ? 200 : 100));
+    const QImage half = averagedDown(grey, 2, 2);
+    EXPECT_EQ(half.format(), QImage::Format_Grayscale8);
+    EXPECT_EQ(half.constScanLine(0)[0], 0);
+    EXPECT_EQ(half.constScanLine(1)[1], 150);
 }
 
 // ---- words ------------------------------------------------------------------------------------
@@ -291,12 +320,117 @@ TEST(BodyFromPdf, CaptionsNearTheCodeGoBodyStays)
         line(QStringLiteral("Signed: ") + signerTail(kIssuer), 2150, 1250, 200), // signer line
         line(QStringLiteral("page 1 of 1"), 1000, 200, 200),                     // short fragment far away: body
         line(QStringLiteral("page 1 of 1"), 2160, 1300, 150),                    // short fragment in the widened box
-        line(QStringLiteral("Signed on norvale"), 100, 200),                     // marker far away: dropped anyway
+        line(QStringLiteral("PS: her salary is 9,200 Qelt, as signed on norvale."), 100, 200), // marker far away: body
         line(QStringLiteral("Job letter, page 1 of 1"), 500, 200),               // caption far from the code: body
         line(QStringLiteral("as an accountant."), 340, 200),
     };
     EXPECT_EQ(bodyFromPdf(lines, code, info, p),
-              QStringLiteral("Ann Lee works here\nas an accountant.\nJob letter, page 1 of 1\npage 1 of 1"));
+              QStringLiteral("PS: her salary is 9,200 Qelt, as signed on norvale.\nAnn Lee works here\nas an "
+                             "accountant.\nJob letter, page 1 of 1\npage 1 of 1"));
+}
+
+TEST(ReadingOrder, RowsFromTheTopThenFromTheLeft)
+{
+    // A letterhead: the sender's block on the left, the invoice's on the right, slightly
+    // lower; the engine may give either block first.
+    const QList<OcrLine> left{line(QStringLiteral("Harbour Freight Ltd"), 100, 100, 300),
+                              line(QStringLiteral("12 Quay Street"), 140, 100, 250)};
+    const QList<OcrLine> right{line(QStringLiteral("Invoice 2041"), 108, 900, 200),
+                               line(QStringLiteral("Date 2026-11-30"), 148, 900, 250)};
+    const QStringList expected{QStringLiteral("Harbour Freight Ltd"), QStringLiteral("Invoice 2041"),
+                               QStringLiteral("12 Quay Street"), QStringLiteral("Date 2026-11-30")};
+    EXPECT_EQ(lineTexts(readingOrder(left + right)), expected);
+    EXPECT_EQ(lineTexts(readingOrder(right + left)), expected);
+    // The same at another scale, and given bottom up (a page turned by /Rotate 180 reads so).
+    QList<OcrLine> scaled;
+    for (OcrLine l : left + right) {
+        l.top *= 2.7777;
+        l.bottom *= 2.7777;
+        l.left *= 2.7777;
+        l.right *= 2.7777;
+        scaled.prepend(l);
+    }
+    EXPECT_EQ(lineTexts(readingOrder(scaled)), expected);
+}
+
+TEST(PageBody, AStampPageNoteIsOneBlockOnAnyWidth)
+{
+    const DocPage p = page();
+    const AttestationInfo info = foundInfo(p);
+    // A code of 300 px at (100, 100)-(400, 400), the badge's captions under it, and the note
+    // wrapped narrow, its last line short and far out.
+    const FoundQr code{QStringLiteral("x"), 100, 400, 100, 400};
+    const QList<OcrLine> note{
+        line(QStringLiteral("Signed On Norvale"), 405, 150, 200, 20),
+        line(QStringLiteral("Signed: ") + signerTail(kIssuer), 428, 160, 180, 18),
+        line(QStringLiteral("This page is the norvale stamp"), 480, 100, 320, 22),
+        line(QStringLiteral("for page 1 of 1 of the"), 505, 100, 300, 22),
+        line(QStringLiteral("attestation de résidence"), 530, 100, 300, 22),
+        line(QStringLiteral("before it. Keep"), 555, 100, 200, 22),
+        line(QStringLiteral("them together."), 580, 1200, 180, 22),
+    };
+    const PageBody body = pageBody(note, code, info, p);
+    EXPECT_TRUE(body.stampPage);
+    EXPECT_TRUE(body.text.isEmpty()) << body.text.toStdString();
+
+    // A line added under the note breaks the block: its own words, and the note's short
+    // fragments, are body text again, so the stamp page no longer passes as one.
+    QList<OcrLine> added = note;
+    added.append(line(QStringLiteral("Salary 9,200"), 610, 100, 200, 22));
+    const PageBody forged = pageBody(added, code, info, p);
+    EXPECT_FALSE(forged.stampPage);
+    EXPECT_TRUE(forged.text.contains(QStringLiteral("Salary 9,200")));
+
+    // Another page's note is not this page's.
+    const DocPage second(p.salt(), p.docType(), 2, 3, p.issuer(), p.name(), p.text());
+    EXPECT_FALSE(pageBody(note, code, foundInfo(second), second).stampPage);
+}
+
+TEST(PageBody, BothReadingsOfAWordBrokenAtTheLineEnd)
+{
+    // The text of a user's PDF page is signed with its wrapped lines joined; the printed
+    // lines are compared both as they stand and joined the same way.
+    const QList<OcrLine> lines{line(QStringLiteral("She is a senior accoun-"), 100, 100),
+                               line(QStringLiteral("tant at the port."), 140, 100)};
+    const PageBody body = plainBody(lines);
+    EXPECT_EQ(body.text, QStringLiteral("She is a senior accoun-\ntant at the port."));
+    EXPECT_EQ(body.joinedText, QStringLiteral("She is a senior accountant at the port."));
+}
+
+TEST(PageBody, ReadFromAPictureTheBadgesSmallPrintMayBeMisread)
+{
+    const DocPage p = page();
+    const AttestationInfo info = foundInfo(p);
+    const FoundQr code{QStringLiteral("x"), 1800, 2100, 1200, 1500};
+    const QList<OcrLine> lines{
+        line(QStringLiteral("Ann Lee works here as an accountant."), 300, 200),
+        line(QStringLiteral("bo tee bg be"), 2050, 1250, 200),                          // the code's modules
+        line(QStringLiteral("Signed On Norvale Signed: ") + signerTail(kIssuer).replace(u'v', QStringLiteral("vv")),
+             2110, 1230, 240),                                                         // both captions, misread
+        line(QStringLiteral("Signed On Norvale"), 900, 200),                           // far from the code: body
+    };
+    EXPECT_EQ(pageBody(lines, code, info, p, true).text,
+              QStringLiteral("Ann Lee works here as an accountant.\nSigned On Norvale"));
+    // From a PDF's own text nothing is misread: the same lines are kept.
+    EXPECT_TRUE(pageBody(lines, code, info, p).text.contains(QStringLiteral("bo tee bg be")));
+}
+
+TEST(OcrDifferences, DigitsFirstInThePhotosWords)
+{
+    const TextDiff diff = diffWords(QStringLiteral("She works in Leeds for 4,200 Qelt."),
+                                    QStringLiteral("She works in Leeks for 9,200 Qelt."));
+    EXPECT_EQ(ocrDifferenceLines(diff, true),
+              (QStringList{QStringLiteral("The photo shows 9,200 where the signed text has 4,200"),
+                           QStringLiteral("The photo shows Leeks where the signed text has Leeds")}));
+    // Typographic quotes and dashes read for plain ones match; a changed letter does not.
+    const DocPage quoted = page(QStringLiteral("Her \"permanent\" post - since 2019."));
+    PageBody read;
+    read.text = read.joinedText = QStringLiteral("Her \u201cpermanent\u201d post \u2013 since 2019.");
+    EXPECT_TRUE(compareReadWords(quoted, read, true).check);
+    read.text = read.joinedText = QStringLiteral("Her \u201cpermanent\u201d post \u2013 since 2018.");
+    const PageWords differ = compareReadWords(quoted, read, false);
+    EXPECT_FALSE(differ.check);
+    EXPECT_EQ(differ.ocrDifferences, QStringList{QStringLiteral("The scan shows 2018. where the signed text has 2019.")});
 }
 
 // ---- verdicts -----------------------------------------------------------------------------------

@@ -9,9 +9,16 @@
 #include <ZXing/MultiFormatWriter.h>
 
 #include <QBuffer>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QRandomGenerator>
 #include <QtEndian>
+
+#include <zlib.h>
+
+#include <memory>
 
 namespace qelt::testing {
 
@@ -129,6 +136,54 @@ QByteArray photoOfPage(const QByteArray &pdf, int index, int longSide)
     return jpegWithOrientation(photo.transformed(QTransform().rotate(-90)), 6);
 }
 
+QByteArray photoOf(const QImage &page, const PhotoShot &shot)
+{
+    QImage photo(shot.frame, QImage::Format_RGB32);
+    photo.fill(QColor(0x6b, 0x5a, 0x4a)); // a wooden desk
+    {
+        QPainter painter(&photo);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double height = shot.frame.height() * shot.pageShare;
+        const double width = height * page.width() / page.height();
+        painter.translate(shot.frame.width() / 2.0, shot.frame.height() / 2.0);
+        painter.rotate(shot.tiltDegrees);
+        painter.drawImage(QRectF(-width / 2, -height / 2, width, height), page);
+    }
+    for (int pass = 0; pass < shot.blur; ++pass) {
+        // A box blur of radius 1 per pass.
+        const QImage source = photo.copy();
+        for (int y = 1; y + 1 < photo.height(); ++y) {
+            auto *out = reinterpret_cast<QRgb *>(photo.scanLine(y));
+            for (int x = 1; x + 1 < photo.width(); ++x) {
+                int r = 0, g = 0, b = 0;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(y + dy));
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        r += qRed(in[x + dx]);
+                        g += qGreen(in[x + dx]);
+                        b += qBlue(in[x + dx]);
+                    }
+                }
+                out[x] = qRgb(r / 9, g / 9, b / 9);
+            }
+        }
+    }
+    QRandomGenerator random(7);
+    for (int y = 0; y < photo.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x) {
+            const int n = int(random.bounded(25u)) - 12;
+            const QRgb p = line[x];
+            line[x] = qRgb(std::clamp(qRed(p) * 95 / 100 + n, 0, 255), std::clamp(qGreen(p) * 93 / 100 + n, 0, 255),
+                           std::clamp(qBlue(p) * 88 / 100 + n, 0, 255));
+        }
+    }
+    if (shot.quality <= 0)
+        return pngOf(photo);
+    return jpegWithOrientation(photo, 1, shot.quality);
+}
+
 QByteArray pngOf(const QImage &image)
 {
     QByteArray bytes;
@@ -136,6 +191,98 @@ QByteArray pngOf(const QImage &image)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+// A PNG whose header says width × height, with a few bytes of image data.
+QByteArray pngHeaderOnly(quint32 width, quint32 height)
+{
+    const auto chunk = [](const char *type, const QByteArray &data) {
+        QByteArray out(4, '\0');
+        qToBigEndian<quint32>(quint32(data.size()), out.data());
+        const QByteArray body = QByteArray(type, 4) + data;
+        QByteArray crc(4, '\0');
+        qToBigEndian<quint32>(quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()))),
+                              crc.data());
+        return out + body + crc;
+    };
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(width, header.data());
+    qToBigEndian<quint32>(height, header.data() + 4);
+    header[8] = 8; // 8 bits, grey
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", QByteArray(16, 'x'))
+        + chunk("IEND", {});
+}
+
+namespace {
+
+// A PDF being written with pages of one size at one unit a point.
+struct PdfPages {
+    QByteArray bytes;
+    QBuffer buffer{&bytes};
+    std::unique_ptr<QPdfWriter> writer;
+
+    explicit PdfPages(QSizeF size)
+    {
+        buffer.open(QIODevice::WriteOnly);
+        writer = std::make_unique<QPdfWriter>(&buffer);
+        writer->setResolution(72);
+        writer->setPageLayout(QPageLayout(QPageSize(size, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                          QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    }
+    QByteArray finish()
+    {
+        writer.reset();
+        return bytes;
+    }
+};
+
+} // namespace
+
+QByteArray composedPdf(QSizeF size, const QList<TextBlock> &blocks)
+{
+    PdfPages pdf(size);
+    {
+        QPainter painter(pdf.writer.get());
+        painter.setPen(Qt::black);
+        for (const TextBlock &block : blocks) {
+            painter.setFont(loadDocFonts().regular(block.size));
+            painter.drawText(QRectF(block.at, QSizeF(block.width, size.height() - block.at.y())),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, block.text);
+        }
+    }
+    return pdf.finish();
+}
+
+QByteArray pictureOnlyPdf(const QImage &picture, double width, double height)
+{
+    PdfPages pdf(QSizeF(width, height));
+    {
+        QPainter painter(pdf.writer.get());
+        painter.drawImage(QRectF(0, 0, width, height), picture);
+    }
+    return pdf.finish();
+}
+
+QByteArray blankPdf(QSizeF size)
+{
+    PdfPages pdf(size);
+    {
+        QPainter painter(pdf.writer.get());
+    }
+    return pdf.finish();
+}
+
+SignedOriginal signOriginal(TestDevnet &devnet, CosmosClient &client, const QByteArray &userPdf, QrPlacement placement,
+                            const QString &docType)
+{
+    const QByteArray original = pdfjob::extract(userPdf, 0);
+    const QString text = pdfjob::pageTexts(original).value(0);
+    SignedOriginal result{DocPage(newDocSalt(), docType, 1, 1, signerKey().address(), QString(), text), {}};
+    attestOnDevnet(devnet, client, result.page);
+    SignedPage signed_(result.page);
+    signed_.qrPlacement = placement;
+    result.pdf = waitTask(stampedOriginalPdf(signed_, loadDocFonts(), original));
+    return result;
 }
 
 QByteArray qrPicturePng(const QString &text, int modulePixels)

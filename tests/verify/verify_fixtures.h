@@ -13,6 +13,9 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QSizeF>
 #include <QString>
 
 #include <optional>
@@ -42,10 +45,52 @@ QByteArray stampedPagePdf(const DocPage &page, const QString &printedText, QrPla
 // A phone's photo of the rendered page: its long side `longSide` pixels, grain, stored
 // turned a quarter to the left with the orientation tag that turns it upright, JPEG.
 QByteArray photoOfPage(const QByteArray &pdf, int index, int longSide = 4000);
+// How a photo of a page is taken: the frame's size in pixels, the share of the frame's
+// height the page fills, its tilt in degrees, the blur radius in pixels, and the JPEG
+// quality (0 for a PNG).
+struct PhotoShot {
+    QSize frame{1800, 2400};
+    double pageShare = 0.9;
+    double tiltDegrees = 0;
+    int blur = 0;
+    int quality = 85;
+};
+// A photo of a rendered page on a desk, with grain.
+QByteArray photoOf(const QImage &page, const PhotoShot &shot);
+
 // A JPEG whose EXIF orientation tag is `orientation` (1-8), of the picture as stored.
 QByteArray jpegWithOrientation(const QImage &stored, int orientation, int quality = 85);
 // A picture file (PNG) of the QR code of `text`, `modulePixels` per module, on grey paper.
 QByteArray qrPicturePng(const QString &text, int modulePixels = 6);
 QByteArray pngOf(const QImage &image);
+// A PNG whose header says width × height (8-bit grey), with a few bytes of image data.
+QByteArray pngHeaderOnly(quint32 width, quint32 height);
+// A PDF of one page of width × height points that holds only the picture, as scanners
+// save a scan.
+QByteArray pictureOnlyPdf(const QImage &picture, double width = 612, double height = 792);
+
+// A block of text drawn on a composed page: its top left corner and the width it wraps in,
+// in points, in the regular document font at `size` points.
+struct TextBlock {
+    QPointF at;
+    double width = 0;
+    QString text;
+    double size = 10;
+};
+// A one-page PDF of width × height points with the blocks drawn on it, as other programs
+// write letters, invoices and receipts.
+QByteArray composedPdf(QSizeF size, const QList<TextBlock> &blocks);
+// A one-page PDF with nothing on its page.
+QByteArray blankPdf(QSizeF size = QSizeF(612, 792));
+
+// A page of the user's own PDF signed as the sign screen does: the page kept as the
+// original, its text read by the engine, attested on the devnet, and the stamp laid onto
+// it or appended after it.
+struct SignedOriginal {
+    DocPage page;
+    QByteArray pdf;
+};
+SignedOriginal signOriginal(TestDevnet &devnet, CosmosClient &client, const QByteArray &userPdf, QrPlacement placement,
+                            const QString &docType = QStringLiteral("job-letter"));
 
 } // namespace qelt::testing

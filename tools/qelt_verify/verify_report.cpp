@@ -25,36 +25,18 @@ QString FileReport::verdict() const
 {
     if (!result)
         return QStringLiteral("error");
-    if (result->problem)
-        return QStringLiteral("problem");
-    if (result->pageChanged())
-        return QStringLiteral("pageChanged");
-    const std::optional<Verdict> v = result->verdict();
-    return v ? verdictName(*v) : QStringLiteral("error");
+    const QString outcome = result->outcome();
+    return outcome.isEmpty() ? QStringLiteral("error") : outcome;
 }
 
 QString FileReport::title() const
 {
-    if (!result)
-        return QStringLiteral("Could not check the page");
-    if (result->problem)
-        return result->problem->title;
-    if (result->pageChanged())
-        return pageChangedTitle();
-    const std::optional<Verdict> v = result->verdict();
-    return v ? verdictTitle(*v) : QString();
+    return result ? result->title() : QStringLiteral("Could not check the page");
 }
 
 QString FileReport::detail() const
 {
-    if (!result)
-        return error;
-    if (result->problem)
-        return result->problem->detail;
-    const std::optional<Verdict> v = result->verdict();
-    if (!v)
-        return QString();
-    return result->pageChanged() ? pageChangedDetail(*v) : verdictDetail(*v, *result->info);
+    return result ? result->detail() : error;
 }
 
 QString FileReport::line() const
@@ -63,6 +45,9 @@ QString FileReport::line() const
     if (result && result->pageChanged())
         for (const DiffHunk &hunk : result->check->diff.hunks)
             text += u' ' + hunk.describe() + u'.';
+    if (result)
+        for (const QString &difference : result->ocrDifferences)
+            text += u' ' + difference + u'.';
     return text;
 }
 
@@ -72,6 +57,8 @@ Json FileReport::toJson() const
     out["file"] = toStd(file);
     out["verdict"] = toStd(verdict());
     out["valid"] = isValid();
+    out["compared"] = result && result->check.has_value();
+    out["text_source"] = toStd(textSourceName(result ? result->textSource : TextSource::none));
     out["title"] = toStd(title());
     out["detail"] = toStd(detail());
     if (result && result->page && result->info) {
@@ -120,6 +107,7 @@ Json FileReport::toJson() const
     } else {
         out["text"] = nullptr;
     }
+    out["ocr_differences"] = wordsJson(result ? result->ocrDifferences : QStringList());
     out["note"] = result && !result->note.isEmpty() ? Json(toStd(result->note)) : Json(nullptr);
     return out;
 }

@@ -18,11 +18,13 @@ struct FileReport {
     std::optional<DocumentVerification> result;
     QString error; // set when the check failed before a result
 
-    // "valid", "pageChanged", a verdict name, "problem" or "error".
+    // "valid", "notCompared", "pageChanged", a verdict name, "problem" or "error".
     QString verdict() const;
     QString title() const;
     QString detail() const;
     bool isValid() const { return result && result->isValid(); }
+    // A genuine stamp whose page's words were not compared.
+    bool notCompared() const { return result && result->notCompared(); }
 
     // "{file}: {title}. {detail}" on one line.
     QString line() const;

@@ -6,6 +6,9 @@ import Qelt
 // its rows, the fees and what the wallet pays. Only "Confirm and sign" proceeds.
 BottomSheet {
     id: sheet
+    confirmItem: confirmButton
+    onAboutToShow: pendingWarning.reset()
+    title: sheet.review.title || ""
     objectName: "assetConfirmSheet"
     // The form model's review() data.
     property var review: ({})
@@ -75,7 +78,13 @@ BottomSheet {
             }
         }
         Item { width: 1; height: 20 }
+        PendingWarning {
+            id: pendingWarning
+            width: parent.width
+        }
         FilledButton {
+            id: confirmButton
+            enabled: pendingWarning.acknowledged
             objectName: "assetConfirmButton"
             width: parent.width
             text: "Confirm and sign"

@@ -9,6 +9,7 @@ import Qelt
 // closing it otherwise leaves the placement as it was.
 BottomSheet {
     id: sheet
+    title: "QR placement"
     objectName: "qrPlacementSheet"
     // "tl", "tr", "bl", "br" or "next".
     property string placement: "bl"

@@ -8,6 +8,8 @@ import Qelt
 // proceeds (`confirmed`); "Cancel" and dismissing do nothing.
 BottomSheet {
     id: sheet
+    confirmItem: confirmButton
+    title: "Sign this page"
     objectName: "signConfirmSheet"
     // [{label, value, emphasised}]
     property var rows: []
@@ -15,7 +17,6 @@ BottomSheet {
     property string warning
     signal confirmed()
 
-    initialFocus: confirmButton
 
     function show(data: var) {
         sheet.rows = data.rows

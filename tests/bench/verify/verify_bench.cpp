@@ -1,17 +1,29 @@
-// The verifier's two long jobs. The PDF scan of a 5-page PDF whose stamp is on its last
-// page (every page rendered at 200 dpi and searched, then the text of the last two pages
-// read), asynchronously as the screen runs it and on one thread, beside `mutool draw -r 200`
-// of the same file (a process of its own, timed from outside). And findQr on a
-// 12-megapixel photo of a signed page. Peak resident memory is reported as a counter.
+// The verifier's long jobs, each beside its anchor in the same run, with the ratio printed
+// at the end. The PDF scan of a 5-page PDF whose stamp is on its last page (every page
+// rendered at 200 dpi and searched, then the text of the last two pages read),
+// asynchronously as the screen runs it and on one thread, beside `mutool draw -r 200` of
+// the same file (a process of its own, timed from outside), drawing only and writing PNGs.
+// findQr on a 12-megapixel photo of a signed page, and the photo's words read by text
+// recognition beside the `tesseract` command on the same JPEG. The peak resident memory of
+// scanning five pages of 3600 × 3600 points, in a process of its own. Peak resident memory
+// is reported as a counter.
 #include "core/documents/attest.h"
 #include "core/pdf/doc_fonts.h"
 #include "core/pdf/pdf_engine.h"
 #include "core/pdf/stamp_pdf.h"
 #include "core/verify/pdf_scan.h"
+#include "core/verify/ocr.h"
 #include "core/verify/qr_finder.h"
 #include "../pdf/mutool_beside.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -19,6 +31,10 @@
 #include <QCoro/QCoroTask>
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
 
 using namespace qelt;
 
@@ -86,6 +102,23 @@ void BM_MutoolDraw5PagesAt200Dpi(benchmark::State &state)
 }
 BENCHMARK(BM_MutoolDraw5PagesAt200Dpi)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The pages as pictures, as a user gets them with mutool: drawn and written as PNGs.
+void BM_MutoolDraw5PagesAt200DpiToPng(benchmark::State &state)
+{
+    QTemporaryDir out;
+    for (auto _ : state) {
+        QProcess mutool;
+        mutool.start(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-r"),
+                                                QStringLiteral("200"), QStringLiteral("-o"),
+                                                out.filePath(QStringLiteral("page%d.png")), fivePages().path});
+        if (!mutool.waitForFinished(60000) || mutool.exitCode() != 0) {
+            state.SkipWithError("mutool draw failed (is mupdf-tools installed?)");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_MutoolDraw5PagesAt200DpiToPng)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A 4000 × 3000 photo of the typeset page lying on a desk, with grain.
 QImage twelveMegapixelPhoto()
 {
@@ -126,14 +159,161 @@ void BM_FindQr12MegapixelPhoto(benchmark::State &state)
 }
 BENCHMARK(BM_FindQr12MegapixelPhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The photo as a JPEG file, upright (no orientation tag), for the wallet and the command alike.
+struct PhotoOnDisk {
+    QTemporaryDir dir;
+    QString path;
+    QByteArray jpeg;
+    PhotoOnDisk() : path(dir.filePath(QStringLiteral("photo.jpg")))
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        twelveMegapixelPhoto().save(&buffer, "JPEG", 85);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(jpeg);
+    }
+};
+
+PhotoOnDisk &photoOnDisk()
+{
+    static PhotoOnDisk photo;
+    return photo;
+}
+
+// Decoding the JPEG and reading its words, as the command does.
+void BM_ReadWords12MegapixelPhoto(benchmark::State &state)
+{
+    const QByteArray &jpeg = photoOnDisk().jpeg;
+    for (auto _ : state) {
+        const PictureText text = readPicture(readUprightPicture(jpeg));
+        if (text.lines.size() < 5)
+            state.SkipWithError("the photo's lines were not read");
+        benchmark::DoNotOptimize(text.lines.size());
+    }
+    state.counters["peak_rss_MB"] = bench::peakRssMb();
+}
+BENCHMARK(BM_ReadWords12MegapixelPhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TesseractCommand12MegapixelPhoto(benchmark::State &state)
+{
+    const QString &path = photoOnDisk().path;
+    for (auto _ : state) {
+        QProcess tesseract;
+        tesseract.start(QStringLiteral("tesseract"), {path, QStringLiteral("-")});
+        if (!tesseract.waitForFinished(120000) || tesseract.exitCode() != 0) {
+            state.SkipWithError("tesseract failed (is tesseract-ocr installed?)");
+            break;
+        }
+        benchmark::DoNotOptimize(tesseract.readAllStandardOutput().size());
+    }
+}
+BENCHMARK(BM_TesseractCommand12MegapixelPhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Five pages of 3600 × 3600 points: text pages, then a page with the stamp in a corner.
+QByteArray fiveLargePages()
+{
+    QByteArray textPage;
+    {
+        QBuffer buffer(&textPage);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72);
+        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(3600, 3600), QPageSize::Point, QString(),
+                                                   QPageSize::ExactMatch),
+                                         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        QPainter painter(&writer);
+        painter.setFont(loadDocFonts().regular(48));
+        for (int row = 0; row < 40; ++row)
+            painter.drawText(QPointF(200, 200 + row * 80), samplePage().text().section(u'\n', row % 5, row % 5));
+    }
+    SignedPage signed_(samplePage());
+    signed_.qrPlacement = QrPlacement::bottomRight;
+    const QByteArray stamped = stampOverlayPdf(signed_, loadDocFonts(), 3600, 3600);
+    return pdfjob::append(pdfjob::append(pdfjob::append(pdfjob::append(textPage, textPage), textPage), textPage),
+                          stamped);
+}
+
+// The peak resident memory of this process's own memory in MB (VmHWM: unlike the
+// resource usage's maximum, it starts afresh in a process that was started by exec).
+double highWaterMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+// Run in a process of its own (this program with --scan-large-pages): its peak memory.
+int scanLargePages()
+{
+    const QByteArray pdf = fiveLargePages();
+    const double before = highWaterMb();
+    const PdfVerifyScan scan = QCoro::waitFor(scanPdfForVerify(pdf));
+    std::printf("%.1f %.1f %d\n", before, highWaterMb(), scan.found ? scan.pageIndex + 1 : 0);
+    return 0;
+}
+
+void BM_ScanFiveLargePagesPeakMemory(benchmark::State &state)
+{
+    double peak = 0, before = 0, foundOn = 0;
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--scan-large-pages")});
+        if (!child.waitForFinished(300000) || child.exitCode() != 0) {
+            state.SkipWithError("the scan of the large pages failed");
+            break;
+        }
+        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+        before = figures.value(0).toDouble();
+        peak = figures.value(1).toDouble();
+        foundOn = figures.value(2).toDouble();
+    }
+    state.counters["peak_rss_MB"] = peak;
+    state.counters["rss_before_scan_MB"] = before;
+    state.counters["stamp_found_on_page"] = foundOn;
+}
+BENCHMARK(BM_ScanFiveLargePagesPeakMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Remembers each run's real time, for the ratios printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> seconds;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            if (!run.error_occurred && run.iterations > 0)
+                seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void ratio(const char *label, const std::string &ours, const std::string &anchor) const
+    {
+        const auto a = seconds.find(ours + "/real_time"), b = seconds.find(anchor + "/real_time");
+        if (a != seconds.end() && b != seconds.end() && b->second > 0)
+            std::printf("%s: %.2fx\n", label, a->second / b->second);
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--scan-large-pages") == 0)
+        return scanLargePages();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.ratio("PDF scan / mutool draw -r 200 (PNG)", "BM_ScanPdfForVerify5PagesStampOnPage5",
+                   "BM_MutoolDraw5PagesAt200DpiToPng");
+    reporter.ratio("PDF scan / mutool draw -r 200 (drawing only)", "BM_ScanPdfForVerify5PagesStampOnPage5",
+                   "BM_MutoolDraw5PagesAt200Dpi");
+    reporter.ratio("OCR of a 12 MP photo / tesseract command", "BM_ReadWords12MegapixelPhoto",
+                   "BM_TesseractCommand12MegapixelPhoto");
     benchmark::Shutdown();
     return 0;
 }

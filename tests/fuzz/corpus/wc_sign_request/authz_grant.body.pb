@@ -1,0 +1,7 @@
+
+Ÿ
+/cosmos.authz.v1beta1.MsgGrant∂
+-cosmos10xcqpzrky6eff2g52qdye53xkk9jxkvrpq6uqr-cosmos1zg69v7ys40x77y352eufp27daufrg4nc7ttlu0V
+L
+*/cosmos.authz.v1beta1.GenericAuthorization
+/cosmos.bank.v1beta1.MsgSendÄŸ€Ÿ
