@@ -101,7 +101,11 @@ int main(int argc, char *argv[])
     // A wallet of this profile runs already: it takes the links (and comes to the front);
     // this start ends before it shows anything, so its command line is gone at once.
     {
+#if !defined(Q_OS_UNIX)
+        // (On Unix the handing over needs no application object, and a passing one would
+        // leave the accessibility bridge of the real one unregistered.)
         const QCoreApplication handover(argc, argv);
+#endif
         if (qelt::ProfileInstance::handOver(options.profile, options.links))
             return 0;
     }

@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -12,9 +13,13 @@
 #include <memory>
 
 #if defined(Q_OS_UNIX)
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/types.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstring>
 #endif
 
 namespace qelt {
@@ -56,14 +61,56 @@ QString ProfileInstance::socketPath(const QString &profile)
 
 bool ProfileInstance::handOver(const QString &profile, const QStringList &links, int timeoutMs)
 {
-    QLocalSocket socket;
-    socket.connectToServer(socketPath(profile));
-    if (!socket.waitForConnected(timeoutMs) || !peerIsThisUser(socket))
-        return false;
     QByteArray message;
     for (const QString &link : links)
         message += link.toUtf8() + '\n';
     message += '\n';
+#if defined(Q_OS_UNIX)
+    // Plain socket calls: this runs before the program has any application object.
+    const QByteArray path = QFile::encodeName(socketPath(profile));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const auto done = [fd](bool ok) {
+        ::close(fd);
+        return ok;
+    };
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+        return done(false);
+#if defined(Q_OS_LINUX)
+    ucred cred{};
+    socklen_t size = sizeof cred;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0 || cred.uid != getuid())
+        return done(false);
+#endif
+    for (qsizetype sent = 0; sent < message.size();) {
+        const ssize_t n = ::send(fd, message.constData() + sent, size_t(message.size() - sent), MSG_NOSIGNAL);
+        if (n <= 0)
+            return done(false);
+        sent += n;
+    }
+    QByteArray answer;
+    while (!answer.contains('\n')) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, timeoutMs) <= 0)
+            return done(false);
+        char buffer[64];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            return done(false);
+        answer.append(buffer, n);
+    }
+    return done(answer.startsWith("ok\n"));
+#else
+    QLocalSocket socket;
+    socket.connectToServer(socketPath(profile));
+    if (!socket.waitForConnected(timeoutMs) || !peerIsThisUser(socket))
+        return false;
     socket.write(message);
     if (!socket.waitForBytesWritten(timeoutMs))
         return false;
@@ -71,6 +118,7 @@ bool ProfileInstance::handOver(const QString &profile, const QStringList &links,
     while (!answer.contains('\n') && socket.waitForReadyRead(timeoutMs))
         answer += socket.readAll();
     return answer.startsWith("ok\n");
+#endif
 }
 
 ProfileInstance::ProfileInstance(QString profile, QStringList links, QObject *parent)

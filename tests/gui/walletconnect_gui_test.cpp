@@ -42,8 +42,7 @@ protected:
         auto w = std::make_unique<AppWindow>(s, QStringList{QStringLiteral("--endpoint"), devnet.url()},
                                              QSize(460, 900));
         // Set before the first refresh starts the service.
-        w->app().walletConnect().setRelayUrl(relay.url());
-        w->app().walletConnect().setDefaultProjectId(QStringLiteral("0123456789abcdef0123456789abcdef"));
+        w->useWalletConnectRelay(relay.url());
         EXPECT_TRUE(w->waitFor(QStringLiteral("home"), 20000));
         EXPECT_TRUE(w->waitUntil([&] { return w->app().walletConnect().isStarted(); }, 20000));
         caip2 = QStringLiteral("cosmos:") + devnet.chainId();
