@@ -34,26 +34,88 @@
 
 namespace qelt {
 
-RunOptions parseRunOptions(const QStringList &arguments)
+namespace {
+
+// Both readings of the command line; `strict` turns what the lenient one skips into errors.
+RunOptions readCommandLine(const QStringList &arguments, bool strict)
 {
     RunOptions options;
+    const auto fail = [&](const QString &why) {
+        if (strict)
+            throw FormatError(why);
+    };
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &arg = arguments[i];
         auto value = [&](const QString &name) -> std::optional<QString> {
-            if (arg == name && i + 1 < arguments.size())
-                return arguments[++i];
+            if (arg == name) {
+                if (i + 1 < arguments.size())
+                    return arguments[++i].trimmed();
+                fail(QStringLiteral("%1 needs a value.").arg(name));
+                return std::nullopt;
+            }
             if (arg.startsWith(name + QLatin1Char('=')))
-                return arg.mid(name.size() + 1);
+                return arg.mid(name.size() + 1).trimmed();
             return std::nullopt;
         };
-        if (auto endpoint = value(QStringLiteral("--endpoint")))
-            options.endpoint = endpoint->trimmed();
-        else if (auto profile = value(QStringLiteral("--profile")))
-            options.profile = profile->trimmed();
+        if (auto endpoint = value(QStringLiteral("--endpoint"))) {
+            options.endpoint = *endpoint;
+        } else if (auto profile = value(QStringLiteral("--profile"))) {
+            options.profile = *profile;
+        } else if (auto relay = value(QStringLiteral("--walletconnect-relay"))) {
+            options.walletConnectRelay = *relay;
+            if (strict)
+                WalletConnectService::parseRelayUrl(*relay);
+        } else if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            options.help = true;
+        } else if (arg == QLatin1String("--version")) {
+            options.version = true;
+        } else if (arg.startsWith(QLatin1String("wc:"))) {
+            options.links.append(arg);
+        } else if (arg.startsWith(QLatin1Char('-'))) {
+            fail(QStringLiteral("Unknown option %1.").arg(arg));
+        } else {
+            fail(QStringLiteral("Unexpected argument %1 (a WalletConnect link starts with \"wc:\").").arg(arg));
+        }
     }
-    if (options.endpoint && options.endpoint->isEmpty())
+    if (options.endpoint && options.endpoint->isEmpty()) {
+        fail(QStringLiteral("--endpoint needs a value."));
         options.endpoint.reset();
+    }
+    if (options.walletConnectRelay && options.walletConnectRelay->isEmpty()) {
+        fail(QStringLiteral("--walletconnect-relay needs a value."));
+        options.walletConnectRelay.reset();
+    }
     return options;
+}
+
+} // namespace
+
+RunOptions parseRunOptions(const QStringList &arguments)
+{
+    return readCommandLine(arguments, false);
+}
+
+RunOptions parseCommandLine(const QStringList &arguments)
+{
+    return readCommandLine(arguments, true);
+}
+
+QString usageText(const QString &program)
+{
+    return QStringLiteral(
+        "Usage: %1 [OPTION]... [wc:LINK]\n"
+        "The wallet for Qelt on norvale.\n"
+        "\n"
+        "  --endpoint URL             the node's REST API for this run (the stored one stays)\n"
+        "  --profile NAME             a separate wallet in the keychain, e.g. \"devnet\"\n"
+        "  --walletconnect-relay URL  the WalletConnect relay for this run (ws:// or wss://)\n"
+        "  --help                     show this help and exit\n"
+        "  --version                  show the version and exit\n"
+        "\n"
+        "A WalletConnect link (wc:...) pairs with its dApp once the wallet is unlocked. When\n"
+        "the wallet of the profile runs already, the link goes to that window and this start\n"
+        "ends at once. Any local user can read a command line while the program runs.\n")
+        .arg(program);
 }
 
 void loadFonts()
@@ -102,7 +164,14 @@ QeltApp::QeltApp(QQuickView &view, const QStringList &arguments, const PlatformS
     // The document types load beside the controller's start-up; they never fail it.
     m_attest->loadDocTypes();
     m_walletConnect = std::make_unique<WalletConnectService>(*m_controller);
+    if (options.walletConnectRelay) {
+        try {
+            m_walletConnect->setRelayUrl(WalletConnectService::parseRelayUrl(*options.walletConnectRelay));
+        } catch (const FormatError &) {
+        }
+    }
     m_controller->setWalletConnect(m_walletConnect.get());
+    m_walletConnect->followLinks(services.deepLinks);
     m_controller->startInit();
     m_assets = std::make_unique<AssetService>(*m_controller);
     m_toasts = std::make_unique<Toasts>(services.clipboard);

@@ -33,11 +33,23 @@ struct RunOptions {
     std::optional<QString> endpoint;
     // --profile NAME: a separate namespace in the keychain.
     QString profile;
+    // --walletconnect-relay URL: the WalletConnect relay for this run, not stored.
+    std::optional<QString> walletConnectRelay;
+    // "wc:" links to pair with once the wallet is unlocked.
+    QStringList links;
+    bool help = false;
+    bool version = false;
 };
 
-// Reads --endpoint URL and --profile NAME (also as --name=value); other arguments are
-// left to the features that take them (wc: links).
+// Reads --endpoint URL, --profile NAME and --walletconnect-relay URL (also as
+// --name=value), --help, --version and "wc:" links; anything else is left alone.
 QELT_APP_EXPORT RunOptions parseRunOptions(const QStringList &arguments);
+
+// The same, strictly, for the program's command line: FormatError with a sentence for an
+// unknown option, a missing or empty value, or a relay that is not a ws:// or wss:// address.
+QELT_APP_EXPORT RunOptions parseCommandLine(const QStringList &arguments);
+// What --help prints, for the program as it was called.
+QELT_APP_EXPORT QString usageText(const QString &program);
 
 // The running application inside a window: the one WalletController, the scope that
 // QML reaches it through, and the root QML (QeltApp.qml) loaded into the view.

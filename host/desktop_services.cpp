@@ -31,18 +31,4 @@ bool SystemConnectivity::isOnline() const
            reachability == QNetworkInformation::Reachability::Unknown;
 }
 
-CommandLineDeepLinks::CommandLineDeepLinks(const QStringList &arguments, QObject *parent)
-    : DeepLinks(parent)
-{
-    for (const QString &arg : arguments) {
-        if (arg.startsWith(QLatin1String("wc:")))
-            m_pending.append(arg);
-    }
-}
-
-QStringList CommandLineDeepLinks::takePending()
-{
-    return std::exchange(m_pending, {});
-}
-
 } // namespace qelt

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/connectivity.h"
-#include "platform/deep_links.h"
 #include "platform/url_launcher.h"
 
 #include <QStringList>
@@ -21,17 +20,6 @@ class SystemConnectivity : public Connectivity {
 public:
     explicit SystemConnectivity(QObject *parent = nullptr);
     bool isOnline() const override;
-};
-
-// "wc:" links given on the command line, handed over once.
-class CommandLineDeepLinks : public DeepLinks {
-    Q_OBJECT
-public:
-    explicit CommandLineDeepLinks(const QStringList &arguments, QObject *parent = nullptr);
-    QStringList takePending() override;
-
-private:
-    QStringList m_pending;
 };
 
 } // namespace qelt

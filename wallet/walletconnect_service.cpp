@@ -10,11 +10,12 @@
 #include "platform/secure_store.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QWebSocket>
 
-#include <QCoro/QCoroSignal>
+#include "core/signal_wait.h"
 
 namespace qelt {
 
@@ -27,11 +28,14 @@ const QString kIdentityKey = QStringLiteral("qelt.wc.identity");
 const QString kKeysKey = QStringLiteral("qelt.wc.keys");
 const QString kPairingsKey = QStringLiteral("qelt.wc.pairings");
 const QString kSessionsKey = QStringLiteral("qelt.wc.sessions");
+const QString kRelayKey = QStringLiteral("qelt.wc.relay");
+const QString kProjectIdKey = QStringLiteral("qelt.wc.projectId");
 
 const QStringList kSupportedMethods = {QStringLiteral("cosmos_getAccounts"), QStringLiteral("cosmos_signDirect"),
                                        QStringLiteral("cosmos_signAmino")};
 constexpr qint64 kPairingLifetime = 300;
 constexpr int kSeenLimit = 2000;
+constexpr quint64 kMaxRelayMessage = 4 * 1024 * 1024;
 
 qint64 systemNowMs()
 {
@@ -60,6 +64,9 @@ RelayConnection::RelayConnection(QUrl relayUrl, QString projectId, SecureBytes i
     , m_socket(new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this))
     , m_reconnect(new QTimer(this))
 {
+    // A relay sends small JSON frames; anything far larger is refused before it is held.
+    m_socket->setMaxAllowedIncomingFrameSize(kMaxRelayMessage);
+    m_socket->setMaxAllowedIncomingMessageSize(kMaxRelayMessage);
     m_reconnect->setSingleShot(true);
     connect(m_reconnect, &QTimer::timeout, this, [this] {
         if (m_wanted)
@@ -84,13 +91,10 @@ RelayConnection::RelayConnection(QUrl relayUrl, QString projectId, SecureBytes i
 
 RelayConnection::~RelayConnection()
 {
+    // Calls still waiting end with "WalletConnect has stopped." when this object's
+    // destruction reaches QObject (see waitForSignal).
     m_wanted = false;
     m_socket->abort();
-    // Calls still waiting end with "stopped", from the event loop, after this is gone.
-    for (const auto &call : std::as_const(m_pending)) {
-        call->stopped = true;
-        QTimer::singleShot(0, call->waiter.get(), [waiter = call->waiter.get()] { Q_EMIT waiter->finished(); });
-    }
 }
 
 QUrl RelayConnection::connectUrl() const
@@ -102,6 +106,9 @@ QUrl RelayConnection::connectUrl() const
     query.addQueryItem(QStringLiteral("ua"), QStringLiteral("wc-2/cpp-1.0.0/desktop/qelt"));
     query.addQueryItem(QStringLiteral("useOnCloseEvent"), QStringLiteral("true"));
     QUrl url = m_relayUrl;
+    // The request line needs a path: "GET /?auth=… HTTP/1.1", never "GET ?auth=…".
+    if (url.path().isEmpty())
+        url.setPath(QStringLiteral("/"));
     url.setQuery(query);
     return url;
 }
@@ -190,8 +197,8 @@ QCoro::Task<Json> RelayConnection::call(QString method, Json params)
     sendFrame(pending->frame);
 
     const std::shared_ptr<RelayCallWaiter> waiter = pending->waiter;
-    co_await qCoro(waiter.get(), &RelayCallWaiter::finished, m_callTimeout);
-    if (pending->stopped || !self)
+    const SignalWait end = co_await waitForSignal(this, waiter.get(), &RelayCallWaiter::finished, m_callTimeout);
+    if (end == SignalWait::gone || !self)
         throw StateError(QStringLiteral("WalletConnect has stopped."));
     if (!pending->done) {
         m_pending.remove(id);
@@ -208,14 +215,167 @@ QCoro::Task<Json> RelayConnection::call(QString method, Json params)
 WalletConnectService::Settings WalletConnectService::defaultSettings()
 {
     Settings s;
-    s.relayUrl = QUrl(QStringLiteral("wss://relay.walletconnect.org"));
-    s.projectId = QStringLiteral(QELT_WALLETCONNECT_PROJECT_ID);
+    s.relayUrl = QUrl(QStringLiteral(QELT_WALLETCONNECT_RELAY));
+    s.projectId = QStringLiteral(QELT_WALLETCONNECT_PROJECT_ID).toLower();
     s.metadata.name = QStringLiteral("Qelt Wallet");
     s.metadata.description =
         QStringLiteral("The wallet for Qelt on norvale, the blockchain network of Norvale.");
     s.metadata.url = QStringLiteral("https://%1").arg(QStringLiteral(QELT_HUB_HOST));
     s.metadata.icons = {QStringLiteral("https://%1:8443/wallet/icons/Icon-192.png").arg(QStringLiteral(QELT_HUB_HOST))};
     return s;
+}
+
+QUrl WalletConnectService::parseRelayUrl(const QString &text)
+{
+    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("wss") && scheme != QLatin1String("ws")) || url.host().isEmpty() ||
+        url.hasFragment())
+        throw FormatError(QStringLiteral("A relay address starts with wss:// (or ws://) and names a host."));
+    return url;
+}
+
+QString WalletConnectService::parseProjectId(const QString &text)
+{
+    static const QRegularExpression hex32(QStringLiteral("^[0-9a-fA-F]{32}$"));
+    const QString id = text.trimmed();
+    if (!hex32.match(id).hasMatch())
+        throw FormatError(QStringLiteral("A project id is 32 hexadecimal digits."));
+    return id.toLower();
+}
+
+QUrl WalletConnectService::relayUrl() const
+{
+    return m_runRelay ? *m_runRelay : m_storedRelay.value_or(m_settings.relayUrl);
+}
+
+QString WalletConnectService::setupHint() const
+{
+    if (projectId().isEmpty())
+        return QStringLiteral("WalletConnect needs a project id: create one for free at cloud.walletconnect.com "
+                              "and enter it under \"Project id\" below.");
+    return {};
+}
+
+QCoro::Task<> WalletConnectService::loadSettings()
+{
+    if (!m_controller)
+        co_return;
+    SecureStore &store = m_controller->storage();
+    const QPointer<WalletConnectService> self(this);
+    const std::optional<QString> relay = co_await store.read(kRelayKey);
+    if (!self)
+        co_return;
+    const std::optional<QString> projectId = co_await store.read(kProjectIdKey);
+    if (!self)
+        co_return;
+    // A stored value that does not read counts as none: the build's default applies.
+    m_storedRelay.reset();
+    m_storedProjectId.reset();
+    try {
+        if (relay)
+            m_storedRelay = parseRelayUrl(*relay);
+    } catch (const FormatError &) {
+    }
+    try {
+        if (projectId)
+            m_storedProjectId = parseProjectId(*projectId);
+    } catch (const FormatError &) {
+    }
+    Q_EMIT changed();
+}
+
+QCoro::Task<> WalletConnectService::saveRelaySetting(QString text)
+{
+    text = text.trimmed();
+    const std::optional<QUrl> value = text.isEmpty() ? std::nullopt : std::optional<QUrl>(parseRelayUrl(text));
+    const QPointer<WalletConnectService> self(this);
+    const QUrl before = relayUrl();
+    co_await storeSetting(kRelayKey, value ? std::optional<QString>(value->toString()) : std::nullopt);
+    if (!self)
+        co_return;
+    m_storedRelay = value;
+    Q_EMIT changed();
+    if (relayUrl() != before)
+        restartConnection();
+}
+
+QCoro::Task<> WalletConnectService::saveProjectIdSetting(QString text)
+{
+    text = text.trimmed();
+    const std::optional<QString> value =
+        text.isEmpty() ? std::nullopt : std::optional<QString>(parseProjectId(text));
+    const QPointer<WalletConnectService> self(this);
+    const QString before = projectId();
+    co_await storeSetting(kProjectIdKey, value);
+    if (!self)
+        co_return;
+    m_storedProjectId = value;
+    Q_EMIT changed();
+    if (projectId() != before)
+        restartConnection();
+}
+
+QCoro::Task<> WalletConnectService::storeSetting(QString key, std::optional<QString> value)
+{
+    SecureStore &store = m_controller->storage();
+    if (value)
+        co_await store.write(key, *value);
+    else
+        co_await store.remove(key);
+}
+
+void WalletConnectService::followLinks(DeepLinks *links)
+{
+    if (m_links)
+        m_links->disconnect(this);
+    m_links = links;
+    if (!links)
+        return;
+    m_waitingLinks += links->takePending();
+    connect(links, &DeepLinks::received, this, [this](const QString &link) {
+        m_waitingLinks.append(link);
+        pairWaitingLinks();
+    });
+    if (m_controller)
+        connect(m_controller, &WalletController::changed, this, &WalletConnectService::pairWaitingLinks,
+                Qt::UniqueConnection);
+    pairWaitingLinks();
+}
+
+void WalletConnectService::pairWaitingLinks()
+{
+    if (m_waitingLinks.isEmpty() || !m_controller || !m_controller->key())
+        return;
+    for (const QString &link : std::exchange(m_waitingLinks, {})) {
+        [](QPointer<WalletConnectService> self, QString link) -> QCoro::Task<> {
+            QString failure;
+            try {
+                co_await self->pair(link);
+            } catch (...) {
+                failure = describeError(std::current_exception(), QString());
+            }
+            if (self && !failure.isEmpty())
+                Q_EMIT self->pairingFailed(failure);
+        }(this, link);
+    }
+}
+
+void WalletConnectService::restartConnection()
+{
+    // A start on the way with the old settings is dropped when it ends, and started anew.
+    if (m_starting)
+        m_restartWanted = true;
+    if (m_relay) {
+        m_expiryTimer->stop();
+        // Calls still on the old connection end with "WalletConnect has stopped."
+        RelayConnection *old = std::exchange(m_relay, nullptr);
+        old->disconnect(this);
+        delete old;
+        Q_EMIT changed();
+    }
+    m_lastError.reset();
+    start();
 }
 
 WalletConnectService::WalletConnectService(WalletController &controller, QObject *parent)
@@ -274,7 +434,7 @@ QCoro::Task<> WalletConnectService::startService()
         co_return;
     const QPointer<WalletConnectService> self(this);
     if (m_starting) {
-        co_await qCoro(this, &WalletConnectService::startSettled);
+        co_await waitForSignal(this, this, &WalletConnectService::startSettled);
         co_return;
     }
     m_starting = true;
@@ -291,24 +451,39 @@ QCoro::Task<> WalletConnectService::startService()
     m_starting = false;
     Q_EMIT startSettled();
     Q_EMIT changed();
+    if (std::exchange(m_restartWanted, false))
+        restartConnection();
 }
 
 QCoro::Task<> WalletConnectService::runStart()
 {
     const QPointer<WalletConnectService> self(this);
+    co_await loadSettings();
+    if (!self)
+        co_return;
+    // Without a project id there is nothing to try; setupHint says what to do.
+    if (projectId().isEmpty())
+        co_return;
     co_await load();
     if (!self)
         co_return;
-    auto *relay = new RelayConnection(m_settings.relayUrl, m_settings.projectId, m_identitySeed, this);
+    auto *relay = new RelayConnection(relayUrl(), projectId(), m_identitySeed, this);
     relay->setTopics([this] { return liveTopics(); });
     connect(relay, &RelayConnection::delivered, this, &WalletConnectService::onDelivered);
+    // Answers that did not get through go out again on every new connection.
+    connect(relay, &RelayConnection::opened, this, &WalletConnectService::republishAnswers);
     relay->open();
-    const auto opened = co_await qCoro(relay, &RelayConnection::opened, m_settings.connectTimeout);
+    const SignalWait opened = co_await waitForSignal(this, relay, &RelayConnection::opened, m_settings.connectTimeout);
     if (!self)
         co_return;
-    if (!opened) {
+    if (opened != SignalWait::signalled) {
         delete relay;
         throw StateError(QStringLiteral("The WalletConnect relay could not be reached."));
+    }
+    // The relay or the project id changed meanwhile: this connection is not the one wanted.
+    if (m_restartWanted) {
+        delete relay;
+        co_return;
     }
     m_relay = relay;
     expireOld();
@@ -450,13 +625,16 @@ QCoro::Task<> WalletConnectService::pair(QString link)
     link = link.trimmed();
     if (!link.startsWith(QLatin1String("wc:")))
         throw FormatError(QStringLiteral("That is not a WalletConnect link (it starts with \"wc:\")."));
+    // A link that is no pairing link says so before anything goes to the network.
+    wc::PairingUri uri = wc::parsePairingUri(link, nowSeconds());
     const QPointer<WalletConnectService> self(this);
     co_await startService();
     if (!self)
         co_return;
+    if (!m_relay && !setupHint().isEmpty())
+        throw StateError(setupHint());
     if (!m_relay)
         throw StateError(m_lastError.value_or(QStringLiteral("WalletConnect is not available.")));
-    wc::PairingUri uri = wc::parsePairingUri(link, nowSeconds());
     // The key goes in before the subscription: the relay pushes the stored proposal at once.
     m_keys.insert(uri.topic, uri.symKey);
     m_pairings.insert(uri.topic, uri.expiryTimestamp.value_or(nowSeconds() + kPairingLifetime));
@@ -583,8 +761,17 @@ QCoro::Task<> WalletConnectService::reject(WcProposal proposal, QString reason)
 {
     if (!m_relay)
         throw StateError(QStringLiteral("WalletConnect is not available."));
+    const QPointer<WalletConnectService> self(this);
     co_await publish(proposal.pairingTopic, wc::peerError(proposal.id, wc::codes::userRejected, reason),
                      wc::tags::proposeReject, false, proposal.id);
+    if (!self)
+        co_return;
+    // The pairing served this proposal only: nothing more is read from it.
+    if (m_pairings.remove(proposal.pairingTopic) > 0) {
+        m_keys.remove(proposal.pairingTopic);
+        unsubscribe(proposal.pairingTopic);
+        co_await save();
+    }
 }
 
 // ---- requests ------------------------------------------------------------------------------------
@@ -595,8 +782,9 @@ QCoro::Task<> WalletConnectService::dispatchRequest(wc::SessionRequest r)
     if (!s)
         co_return;
     const auto correlation = r.id.get<qint64>();
+    const std::optional<qint64> expiry = r.expiryTimestamp;
     const auto refuse = [&](int code, const QString &message) {
-        return answer(r.topic, wc::peerError(r.id, code, message), wc::tags::requestResponse, correlation);
+        return answer(r.topic, wc::peerError(r.id, code, message), wc::tags::requestResponse, correlation, expiry);
     };
     if (r.expiryTimestamp && nowSeconds() >= *r.expiryTimestamp) {
         co_await refuse(wc::codes::requestExpired, QStringLiteral("Request expired."));
@@ -618,7 +806,7 @@ QCoro::Task<> WalletConnectService::dispatchRequest(wc::SessionRequest r)
             co_await refuse(wc::codes::userRejectedSign, QStringLiteral("The wallet is locked."));
         else
             co_await answer(r.topic, wc::peerResult(r.id, getAccountsResult(*m_controller->key())),
-                            wc::tags::requestResponse, correlation);
+                            wc::tags::requestResponse, correlation, expiry);
         co_return;
     }
     Q_EMIT requestArrived(WcRequest{r, s->peer});
@@ -665,19 +853,64 @@ QCoro::Task<> WalletConnectService::respond(WcRequest event, Json result)
                         wc::tags::requestResponse, correlation);
         throw StateError(QStringLiteral("The request expired, so it was not signed."));
     }
-    co_await answer(r.topic, wc::peerResult(r.id, std::move(result)), wc::tags::requestResponse, correlation);
+    co_await answer(r.topic, wc::peerResult(r.id, std::move(result)), wc::tags::requestResponse, correlation,
+                    r.expiryTimestamp);
 }
 
 QCoro::Task<> WalletConnectService::rejectRequest(WcRequest event, QString message)
 {
     const wc::SessionRequest &r = event.request;
     co_await answer(r.topic, wc::peerError(r.id, wc::codes::userRejectedSign, message), wc::tags::requestResponse,
-                    r.id.get<qint64>());
+                    r.id.get<qint64>(), r.expiryTimestamp);
 }
 
-QCoro::Task<> WalletConnectService::answer(QString topic, QByteArray plaintext, wc::PeerTag tag, qint64 correlationId)
+QCoro::Task<> WalletConnectService::answer(QString topic, QByteArray plaintext, wc::PeerTag tag, qint64 correlationId,
+                                           std::optional<qint64> expiry)
 {
-    co_await publish(topic, plaintext, tag, false, correlationId);
+    if (!m_keys.contains(topic))
+        throw StateError(QStringLiteral("This app is no longer connected."));
+    const QString key = topic + QLatin1Char('/') + QString::number(correlationId);
+    m_outbox.insert(key, OutgoingAnswer{topic, plaintext, tag, correlationId,
+                                        expiry.value_or(nowSeconds() + tag.ttl), false});
+    co_await sendAnswer(key, true);
+}
+
+QCoro::Task<> WalletConnectService::sendAnswer(QString key, bool first)
+{
+    const auto it = m_outbox.find(key);
+    if (it == m_outbox.end() || it->inFlight)
+        co_return;
+    // The first try goes out in any case (also the answer "Request expired."); later
+    // ones only while the request lasts.
+    if (!m_keys.contains(it->topic) || (!first && nowSeconds() >= it->expiresAt)) {
+        m_outbox.erase(it);
+        co_return;
+    }
+    it->inFlight = true;
+    const OutgoingAnswer out = *it;
+    const QPointer<WalletConnectService> self(this);
+    try {
+        co_await publish(out.topic, out.plaintext, out.tag, false, out.correlationId);
+    } catch (const RelayRpcError &) {
+        // Refused: sending it again would not help.
+        if (self)
+            m_outbox.remove(key);
+        throw;
+    } catch (const StateError &) {
+        // The relay did not take it in time or the connection went: it stays for the
+        // next reconnection.
+        if (self && m_outbox.contains(key))
+            m_outbox[key].inFlight = false;
+        co_return;
+    }
+    if (self)
+        m_outbox.remove(key);
+}
+
+void WalletConnectService::republishAnswers()
+{
+    for (const QString &key : m_outbox.keys())
+        detach(sendAnswer(key, false));
 }
 
 QCoro::Task<> WalletConnectService::publish(QString topic, QByteArray plaintext, wc::PeerTag tag, bool prompt,
@@ -786,6 +1019,8 @@ QCoro::Task<> WalletConnectService::dropSession(QString topic, bool peerGone)
     m_keys.remove(topic);
     for (auto it = m_pendingSettles.begin(); it != m_pendingSettles.end();)
         it = it.value() == topic ? m_pendingSettles.erase(it) : std::next(it);
+    for (auto it = m_outbox.begin(); it != m_outbox.end();)
+        it = it->topic == topic ? m_outbox.erase(it) : std::next(it);
     Q_EMIT changed();
     if (peerGone)
         Q_EMIT notice(QStringLiteral("A dApp disconnected."));
@@ -814,6 +1049,8 @@ void WalletConnectService::expireOld()
             expired.append(s.topic);
     for (const QString &t : std::as_const(expired))
         detach(dropSession(t, false));
+    for (auto it = m_outbox.begin(); it != m_outbox.end();)
+        it = it->expiresAt <= now && !it->inFlight ? m_outbox.erase(it) : std::next(it);
     bool pairingsGone = false;
     for (auto it = m_pairings.begin(); it != m_pairings.end();) {
         if (it.value() <= now) {

@@ -10,6 +10,7 @@
 #include "core/secure.h"
 #include "core/walletconnect/cosmos_sign.h"
 #include "core/walletconnect/session_protocol.h"
+#include "platform/deep_links.h"
 #include "wallet/wallet_controller.h"
 
 #include <QMap>
@@ -93,8 +94,6 @@ private:
     struct PendingCall {
         QByteArray frame;
         bool done = false;
-        // The connection went before an answer came.
-        bool stopped = false;
         std::shared_ptr<RelayCallWaiter> waiter = std::make_shared<RelayCallWaiter>();
         Json result;
         std::optional<wc::RpcError> error;
@@ -128,11 +127,15 @@ class WalletConnectService : public QObject, public WalletConnectHandle {
     Q_OBJECT
     Q_PROPERTY(QString lastError READ lastErrorText NOTIFY changed)
     Q_PROPERTY(bool started READ isStarted NOTIFY changed)
+    Q_PROPERTY(QString relayUrl READ relayText NOTIFY changed)
+    Q_PROPERTY(QString projectId READ projectId NOTIFY changed)
+    Q_PROPERTY(QString setupHint READ setupHint NOTIFY changed)
 
 public:
     // The sign action of a prepared request: gives the JSON result for the dApp.
     using SignAction = std::function<Json()>;
 
+    // The build's choices; the relay and the project id can be changed in the settings.
     struct Settings {
         QUrl relayUrl;
         QString projectId;
@@ -140,8 +143,13 @@ public:
         // Seconds a start waits for the relay before it fails.
         std::chrono::milliseconds connectTimeout{10000};
     };
-    // The build's settings: the public relay, the project identifier, the app's metadata.
+    // The build's settings (QELT_WALLETCONNECT_RELAY, QELT_WALLETCONNECT_PROJECT_ID), the
+    // app's metadata.
     static Settings defaultSettings();
+    // A relay address as typed: ws:// or wss:// with a host. FormatError otherwise.
+    static QUrl parseRelayUrl(const QString &text);
+    // A project id as typed: 32 hexadecimal digits, given in lower case. FormatError otherwise.
+    static QString parseProjectId(const QString &text);
 
     explicit WalletConnectService(WalletController &controller, QObject *parent = nullptr);
     WalletConnectService(WalletController &controller, Settings settings, QObject *parent = nullptr);
@@ -181,8 +189,31 @@ public:
     const std::optional<QString> &lastError() const { return m_lastError; }
     QString lastErrorText() const { return m_lastError.value_or(QString()); }
 
-    // The relay to use; takes effect at the next start.
-    void setRelayUrl(const QUrl &url) { m_settings.relayUrl = url; }
+    // The relay and project id in use: the one given for this run, else the stored
+    // setting, else the build's.
+    QUrl relayUrl() const;
+    QString relayText() const { return relayUrl().toString(); }
+    QString projectId() const { return m_storedProjectId.value_or(m_settings.projectId); }
+    QUrl defaultRelayUrl() const { return m_settings.relayUrl; }
+    QString defaultProjectId() const { return m_settings.projectId; }
+    bool relayGivenForRun() const { return m_runRelay.has_value(); }
+    // One sentence saying what is missing before WalletConnect can work; "" when nothing is.
+    QString setupHint() const;
+    // Reads the stored relay and project id.
+    QCoro::Task<> loadSettings();
+    // Stores a setting (validated as above; "" goes back to the build's default) and, when
+    // what is in use changes, reconnects with it.
+    QCoro::Task<> saveRelaySetting(QString text);
+    QCoro::Task<> saveProjectIdSetting(QString text);
+    // The relay for this run only (--walletconnect-relay), never stored; takes effect at
+    // the next start. An empty URL gives the choice back to the settings.
+    void setRelayUrl(const QUrl &url) { m_runRelay = url.isEmpty() ? std::nullopt : std::optional<QUrl>(url); }
+    // Tests: the build's project id replaced.
+    void setDefaultProjectId(const QString &id) { m_settings.projectId = id; }
+    // Pairs every link that `links` hands over, those waiting now and later ones, each once
+    // the wallet is unlocked; a failure is given out as pairingFailed.
+    void followLinks(DeepLinks *links);
+
     // Tests: the clock in milliseconds since 1970.
     void setClock(std::function<qint64()> nowMs) { m_nowMs = std::move(nowMs); }
     RelayConnection *relay() const { return m_relay; }
@@ -193,11 +224,18 @@ Q_SIGNALS:
     void proposalArrived(const qelt::WcProposal &proposal);
     void requestArrived(const qelt::WcRequest &request);
     void notice(const QString &text);
+    // A link handed over by the desktop could not be paired: the text for the user.
+    void pairingFailed(const QString &text);
     // A start attempt ended (either way).
     void startSettled();
 
 private:
     QCoro::Task<> runStart();
+    // Drops the connection after a change of relay or project id and starts again.
+    void restartConnection();
+    // Writes a setting, or removes it for none.
+    QCoro::Task<> storeSetting(QString key, std::optional<QString> value);
+    void pairWaitingLinks();
     QCoro::Task<> load();
     QCoro::Task<> save();
     QCoro::Task<> publish(QString topic, QByteArray plaintext, wc::PeerTag tag, bool prompt,
@@ -206,7 +244,13 @@ private:
     void onPairingMessage(const QString &topic, const wc::PeerMessage &message);
     void onSessionMessage(const QString &topic, const wc::PeerMessage &message);
     QCoro::Task<> dispatchRequest(wc::SessionRequest request);
-    QCoro::Task<> answer(QString topic, QByteArray plaintext, wc::PeerTag tag, qint64 correlationId);
+    // Answers a request of the dApp. The answer is kept until the relay has taken it, or
+    // until the request expires (`expiry`, else the tag's lifetime), and is sent again
+    // after every reconnection; it fails only when the relay refuses it.
+    QCoro::Task<> answer(QString topic, QByteArray plaintext, wc::PeerTag tag, qint64 correlationId,
+                         std::optional<qint64> expiry = std::nullopt);
+    QCoro::Task<> sendAnswer(QString key, bool first);
+    void republishAnswers();
     QCoro::Task<> dropSession(QString topic, bool notifyPeerGone);
     void expireOld();
     // Tells the relay to stop delivering a topic; nobody waits for the answer.
@@ -220,9 +264,16 @@ private:
 
     QPointer<WalletController> m_controller;
     Settings m_settings;
+    std::optional<QUrl> m_runRelay;
+    std::optional<QUrl> m_storedRelay;
+    std::optional<QString> m_storedProjectId;
+    QStringList m_waitingLinks;
+    QPointer<DeepLinks> m_links;
     std::function<qint64()> m_nowMs;
     RelayConnection *m_relay = nullptr;
     bool m_starting = false;
+    // The settings changed while a start was on its way.
+    bool m_restartWanted = false;
     std::optional<QString> m_lastError;
     QTimer *m_expiryTimer = nullptr;
 
@@ -231,6 +282,16 @@ private:
     QMap<QString, qint64> m_pairings;   // pairing topic -> expiry
     QList<wc::SessionRecord> m_sessions;
     QMap<qint64, QString> m_pendingSettles; // settle id -> session topic
+    struct OutgoingAnswer {
+        QString topic;
+        QByteArray plaintext;
+        wc::PeerTag tag;
+        qint64 correlationId = 0;
+        qint64 expiresAt = 0; // seconds
+        bool inFlight = false;
+    };
+    // Answers the relay has not taken yet, by "topic/request id".
+    QMap<QString, OutgoingAnswer> m_outbox;
     wc::PeerIdClock m_ids;
 };
 

@@ -23,6 +23,21 @@ bool isHex64(const QString &s)
 
 } // namespace
 
+QStringList linksInHandover(const QByteArray &message)
+{
+    constexpr int maxLinks = 16;
+    constexpr qsizetype maxLink = 4096;
+    QStringList links;
+    for (const QByteArray &line : message.split('\n')) {
+        if (links.size() == maxLinks)
+            break;
+        const QString link = QString::fromUtf8(line).trimmed();
+        if (link.size() <= maxLink && link.startsWith(QLatin1String("wc:")))
+            links.append(link);
+    }
+    return links;
+}
+
 PairingUri parsePairingUri(const QString &text, qint64 nowSeconds)
 {
     QString rest = text.trimmed();

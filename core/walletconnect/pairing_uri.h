@@ -2,6 +2,7 @@
 
 #include "core/secure.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,11 @@ struct PairingUri {
 // or malformed topic, another version than 2, no or a malformed symKey, no relay protocol,
 // or an expiry at or before `nowSeconds`.
 PairingUri parsePairingUri(const QString &text, qint64 nowSeconds);
+
+// The links in a message a later start of the program handed over: the lines that start
+// with "wc:", trimmed, at most 16 of them and each at most 4096 characters; anything else
+// is dropped. (Each link is still checked by parsePairingUri when it is paired.)
+QStringList linksInHandover(const QByteArray &message);
 
 // The link of a pairing (tests and the test relay's peers).
 QString pairingUriText(const QString &topic, const SecureBytes &symKey, qint64 expiryTimestamp);

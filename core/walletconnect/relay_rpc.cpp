@@ -118,10 +118,15 @@ QList<RelayInbound> parseRelayFrame(QByteArrayView text)
         malformed();
     QList<RelayInbound> out;
     if (j.is_array()) {
-        if (j.empty())
+        // One bad element does not cost the good ones their delivery.
+        for (const Json &element : j) {
+            try {
+                out.append(readOne(element));
+            } catch (const FormatError &) {
+            }
+        }
+        if (out.isEmpty())
             malformed();
-        for (const Json &element : j)
-            out.append(readOne(element));
     } else {
         out.append(readOne(j));
     }

@@ -40,8 +40,9 @@ struct RelayInbound {
 };
 
 // A frame holds one object or a batch (array) of them. FormatError "Malformed relay frame."
-// for text that is not JSON, an element that is not a JSON-RPC 2.0 object, an id that is
-// neither number nor string, or a delivery without topic and message texts.
+// for text that is not JSON, an object that is not JSON-RPC 2.0, an id that is neither
+// number nor string, or a delivery without topic and message texts. In a batch such
+// elements are left out and the others kept; a batch with none left is malformed.
 QList<RelayInbound> parseRelayFrame(QByteArrayView text);
 
 // True when the JSON text nests arrays and objects at most `maxDepth` deep. Outside

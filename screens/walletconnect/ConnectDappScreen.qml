@@ -52,8 +52,10 @@ ScreenPage {
                         id: linkField
                         objectName: "wcLinkField"
                         width: parent.width
-                        height: Math.min(Math.max(implicitHeight, 2 * 22 + topPadding + bottomPadding),
-                                         4 * 22 + topPadding + bottomPadding)
+                        // Two lines at least; a whole SDK link (about 190 characters)
+                        // fits without scrolling even in the narrowest window.
+                        height: Math.min(Math.max(implicitHeight, 2 * 20 + topPadding + bottomPadding),
+                                         5 * 20 + topPadding + bottomPadding)
                         leftPadding: 16
                         rightPadding: 52
                         topPadding: 14
@@ -61,7 +63,7 @@ ScreenPage {
                         text: model.link
                         onTextChanged: model.link = text
                         wrapMode: TextEdit.WrapAnywhere
-                        font: Theme.mono(14)
+                        font: Theme.mono(12)
                         color: Theme.white
                         placeholderText: "wc:…@2?relay-protocol=irn&symKey=…"
                         placeholderTextColor: Theme.muted

@@ -12,6 +12,13 @@ ScreenPage {
     ConnectedAppsModel {
         id: apps
     }
+    WcSettingsModel {
+        id: wcSettings
+        onSaved: {
+            relayEntry.field.text = wcSettings.relayUrl
+            projectEntry.field.text = wcSettings.projectId
+        }
+    }
 
     Flickable {
         id: scroller
@@ -37,7 +44,17 @@ ScreenPage {
                     objectName: "connectDappEntry"
                     width: content.inner
                     text: "Connect a dApp"
+                    glyph: Icons.link
                     onClicked: Navigation.push("ConnectDappScreen")
+                }
+                Item { width: 1; height: wcSettings.setupHint !== "" ? 12 : 0 }
+                BodyText {
+                    objectName: "wcSetupHint"
+                    width: content.inner
+                    visible: wcSettings.setupHint !== ""
+                    text: wcSettings.setupHint
+                    color: Theme.warning
+                    wrapMode: Text.Wrap
                 }
                 Item { width: 1; height: apps.lastError !== "" ? 12 : 0 }
                 BodyText {
@@ -127,6 +144,32 @@ ScreenPage {
                         }
                         Item { width: 1; height: 10 }
                     }
+                }
+                Item { width: 1; height: 18 }
+                WcSettingEntry {
+                    id: relayEntry
+                    width: content.inner
+                    key: "wcRelay"
+                    title: "Relay"
+                    value: wcSettings.relayUrl
+                    defaultValue: wcSettings.defaultRelayUrl
+                    error: wcSettings.relayError
+                    note: wcSettings.relayGivenForRun
+                        ? "This run uses the relay given with --walletconnect-relay; a saved relay applies from the next start."
+                        : ""
+                    onSave: text => wcSettings.saveRelay(text)
+                }
+                Item { width: 1; height: 18 }
+                WcSettingEntry {
+                    id: projectEntry
+                    width: content.inner
+                    key: "wcProjectId"
+                    title: "Project id"
+                    value: wcSettings.projectId
+                    defaultValue: wcSettings.defaultProjectId
+                    error: wcSettings.projectIdError
+                    note: "32 hexadecimal digits, issued for the app by WalletConnect Cloud."
+                    onSave: text => wcSettings.saveProjectId(text)
                 }
             }
         }

@@ -67,6 +67,8 @@ void WcPrompter::attach(WalletConnectService *service, Toasts *toasts)
     connect(service, &WalletConnectService::proposalArrived, this, [this](const WcProposal &p) { enqueue(p); });
     connect(service, &WalletConnectService::requestArrived, this, [this](const WcRequest &r) { enqueue(r); });
     connect(service, &WalletConnectService::notice, this, &WcPrompter::showInfo);
+    connect(service, &WalletConnectService::pairingFailed, this,
+            [this](const QString &text) { showError(QStringLiteral("WalletConnect: %1").arg(text)); });
 }
 
 void WcPrompter::enqueue(Prompt prompt)

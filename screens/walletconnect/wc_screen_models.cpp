@@ -128,6 +128,66 @@ void ConnectedAppsModel::disconnectApp(const QString &topic)
     }(m_service, m_toasts, topic);
 }
 
+// ---- relay and project id --------------------------------------------------------------------------
+
+WcSettingsModel::WcSettingsModel(QObject *parent) : QObject(parent) {}
+
+void WcSettingsModel::componentComplete()
+{
+    if (WalletScope *scope = scopeOf(this))
+        attach(scope->walletConnect, &scope->toasts);
+}
+
+void WcSettingsModel::attach(WalletConnectService *service, Toasts *toasts)
+{
+    if (m_service)
+        QObject::disconnect(m_service, nullptr, this, nullptr);
+    m_service = service;
+    m_toasts = toasts;
+    if (service) {
+        connect(service, &WalletConnectService::changed, this, &WcSettingsModel::changed);
+        // What is stored shows before the service first starts.
+        [](QPointer<WalletConnectService> s) -> QCoro::Task<> { co_await s->loadSettings(); }(service);
+    }
+    Q_EMIT changed();
+}
+
+void WcSettingsModel::saveRelay(const QString &text)
+{
+    runSave(true, text);
+}
+
+void WcSettingsModel::saveProjectId(const QString &text)
+{
+    runSave(false, text);
+}
+
+QCoro::Task<> WcSettingsModel::runSave(bool relay, QString text)
+{
+    const QPointer<WcSettingsModel> self(this);
+    const QPointer<WalletConnectService> service = m_service;
+    if (!service)
+        co_return;
+    QString failure;
+    try {
+        if (relay)
+            co_await service->saveRelaySetting(text);
+        else
+            co_await service->saveProjectIdSetting(text);
+    } catch (...) {
+        failure = describeError(std::current_exception(), QString());
+    }
+    if (!self)
+        co_return;
+    (relay ? m_relayError : m_projectIdError) = failure;
+    Q_EMIT changed();
+    if (failure.isEmpty()) {
+        Q_EMIT saved();
+        if (m_toasts)
+            m_toasts->showSuccess(relay ? QStringLiteral("Relay saved.") : QStringLiteral("Project id saved."));
+    }
+}
+
 // ---- connect screen -------------------------------------------------------------------------------
 
 ConnectDappModel::ConnectDappModel(QObject *parent) : QObject(parent) {}

@@ -53,6 +53,55 @@ private:
     QList<wc::SessionRecord> m_rows;
 };
 
+// The relay and project id entries of the connected apps screen: each shows what is in
+// use, saves what is typed (validated) and goes back to the build's default.
+class WcSettingsModel : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(QString relayUrl READ relayUrl NOTIFY changed)
+    Q_PROPERTY(QString defaultRelayUrl READ defaultRelayUrl NOTIFY changed)
+    Q_PROPERTY(bool relayGivenForRun READ relayGivenForRun NOTIFY changed)
+    Q_PROPERTY(QString projectId READ projectId NOTIFY changed)
+    Q_PROPERTY(QString defaultProjectId READ defaultProjectId NOTIFY changed)
+    Q_PROPERTY(QString setupHint READ setupHint NOTIFY changed)
+    Q_PROPERTY(QString relayError READ relayError NOTIFY changed)
+    Q_PROPERTY(QString projectIdError READ projectIdError NOTIFY changed)
+
+public:
+    explicit WcSettingsModel(QObject *parent = nullptr);
+    void attach(WalletConnectService *service, class Toasts *toasts);
+
+    QString relayUrl() const { return m_service ? m_service->relayText() : QString(); }
+    QString defaultRelayUrl() const { return m_service ? m_service->defaultRelayUrl().toString() : QString(); }
+    bool relayGivenForRun() const { return m_service && m_service->relayGivenForRun(); }
+    QString projectId() const { return m_service ? m_service->projectId() : QString(); }
+    QString defaultProjectId() const { return m_service ? m_service->defaultProjectId() : QString(); }
+    QString setupHint() const { return m_service ? m_service->setupHint() : QString(); }
+    QString relayError() const { return m_relayError; }
+    QString projectIdError() const { return m_projectIdError; }
+
+    // Saves the typed text ("" resets to the default); a wrong one stays with its error.
+    Q_INVOKABLE void saveRelay(const QString &text);
+    Q_INVOKABLE void saveProjectId(const QString &text);
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+Q_SIGNALS:
+    void changed();
+    // A setting was stored (the field shows the value in use again).
+    void saved();
+
+private:
+    QCoro::Task<> runSave(bool relay, QString text);
+
+    QPointer<WalletConnectService> m_service;
+    QPointer<class Toasts> m_toasts;
+    QString m_relayError;
+    QString m_projectIdError;
+};
+
 // The connect screen: the pasted link, its error and the pairing.
 class ConnectDappModel : public QObject, public QQmlParserStatus {
     Q_OBJECT

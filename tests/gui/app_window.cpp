@@ -158,6 +158,12 @@ AppWindow::~AppWindow()
     m_app.reset();
 }
 
+void AppWindow::useWalletConnectRelay(const QUrl &relay)
+{
+    m_app->walletConnect().setRelayUrl(relay);
+    m_app->walletConnect().setDefaultProjectId(QStringLiteral("0123456789abcdef0123456789abcdef"));
+}
+
 QQuickItem *AppWindow::find(const QString &objectName) const
 {
     return findItem(m_view.contentItem(), objectName, true);

@@ -11,6 +11,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QString>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QStringList>
 
@@ -75,6 +76,9 @@ public:
 
     // Saves the window's picture as gui/{name}.png in the test output folder.
     void screenshot(const QString &name);
+    // WalletConnect on a relay of the test, with a project id for tests; set before the
+    // first refresh starts the service.
+    void useWalletConnectRelay(const QUrl &relay);
 
 private:
     // First in, last out: the window's own teardown is watched too.

@@ -63,7 +63,7 @@ protected:
         store.set(QStringLiteral("qelt.mnemonic"), demoAccount().phrase);
         auto w = std::make_unique<AppWindow>(services(), QStringList{QStringLiteral("--endpoint"), devnet.url()},
                                              QSize(460, 900));
-        w->app().walletConnect().setRelayUrl(relay.url());
+        w->useWalletConnectRelay(relay.url());
         EXPECT_TRUE(w->waitFor(QStringLiteral("home"), 20000));
         EXPECT_TRUE(w->waitUntil([&] { return w->app().walletConnect().isStarted(); }, 20000));
         caip2 = QStringLiteral("cosmos:") + devnet.chainId();

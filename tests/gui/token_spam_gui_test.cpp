@@ -29,7 +29,9 @@ protected:
 
     std::unique_ptr<AppWindow> open()
     {
-        auto w = openDemo(devnet.url());
+        // The first refresh reads every token: it gets the same minute as the list (the
+        // fixture's 20 s are too short on a loaded machine and under the sanitizers).
+        auto w = openDemo(devnet.url(), QSize(460, 900), false);
         EXPECT_TRUE(w->waitUntil([&] { return w->app().controller().tokens().size() > kSpam; }, 60000));
         w->settle();
         return w;

@@ -44,7 +44,7 @@ protected:
         auto w = std::make_unique<AppWindow>(s, QStringList{QStringLiteral("--endpoint"), devnet.url()},
                                              QSize(460, 900));
         // Set before the first refresh starts the service.
-        w->app().walletConnect().setRelayUrl(relay.url());
+        w->useWalletConnectRelay(relay.url());
         EXPECT_TRUE(w->waitFor(QStringLiteral("home"), 20000));
         EXPECT_TRUE(w->waitUntil([&] { return w->app().walletConnect().isStarted(); }, 20000));
         caip2 = QStringLiteral("cosmos:") + devnet.chainId();
@@ -295,6 +295,89 @@ TEST_F(WalletConnectGuiTest, LinkReadFromAPictureOfItsCode)
     w->click(QStringLiteral("wcPickPicture"));
     ASSERT_TRUE(w->waitFor(QStringLiteral("wcLinkError")));
     EXPECT_EQ(text(*w, QStringLiteral("wcLinkError")), QStringLiteral("This picture cannot be read."));
+}
+
+TEST_F(WalletConnectGuiTest, RelayAndProjectIdEntries)
+{
+    store.set(QStringLiteral("qelt.mnemonic"), demoAccount().phrase);
+    auto w = std::make_unique<AppWindow>(services(), QStringList{QStringLiteral("--endpoint"), devnet.url()},
+                                         QSize(460, 900));
+    WalletConnectService &wc = w->app().walletConnect();
+    // A build without a project id, and no relay given for this run.
+    wc.setDefaultProjectId(QString());
+    wc.setRelayUrl(QUrl());
+    ASSERT_TRUE(w->waitFor(QStringLiteral("home"), 20000));
+    w->app().navigation().push(QStringLiteral("ConnectedAppsScreen"));
+    ASSERT_TRUE(w->waitFor(QStringLiteral("connectedAppsScreen")));
+    ASSERT_TRUE(w->waitFor(QStringLiteral("wcSetupHint")));
+    EXPECT_EQ(text(*w, QStringLiteral("wcSetupHint")), wc.setupHint());
+    EXPECT_EQ(text(*w, QStringLiteral("wcRelayField")), wc.defaultRelayUrl().toString());
+    EXPECT_EQ(text(*w, QStringLiteral("wcProjectIdField")), QString());
+    EXPECT_FALSE(w->find(QStringLiteral("wcLastError")));
+    w->screenshot(QStringLiteral("wc-settings-no-project-id"));
+
+    const auto retype = [&](const QString &field, const QString &value) {
+        w->click(field);
+        QTest::keyClick(&w->view(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&w->view(), Qt::Key_Backspace);
+        w->typeText(value);
+    };
+    // A wrong project id stays in its field with the reason.
+    retype(QStringLiteral("wcProjectIdField"), QStringLiteral("12345"));
+    w->click(QStringLiteral("wcProjectIdSave"));
+    ASSERT_TRUE(w->waitFor(QStringLiteral("wcProjectIdError")));
+    EXPECT_EQ(text(*w, QStringLiteral("wcProjectIdError")), QStringLiteral("A project id is 32 hexadecimal digits."));
+    EXPECT_EQ(store.value(QStringLiteral("qelt.wc.projectId")), std::nullopt);
+    w->screenshot(QStringLiteral("wc-settings-project-id-error"));
+
+    // The test relay and a project id: WalletConnect starts on them.
+    retype(QStringLiteral("wcRelayField"), relay.url().toString());
+    w->click(QStringLiteral("wcRelaySave"));
+    ASSERT_TRUE(w->waitUntil([&] { return store.value(QStringLiteral("qelt.wc.relay")) == relay.url().toString(); }));
+    retype(QStringLiteral("wcProjectIdField"), QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
+    w->click(QStringLiteral("wcProjectIdSave"));
+    ASSERT_TRUE(w->waitUntil([&] { return wc.isStarted() && relay.openSockets() == 1; }, 20000));
+    EXPECT_EQ(store.value(QStringLiteral("qelt.wc.projectId")),
+              std::optional<QString>(QStringLiteral("0123456789abcdef0123456789abcdef")));
+    EXPECT_EQ(text(*w, QStringLiteral("wcProjectIdField")), QStringLiteral("0123456789abcdef0123456789abcdef"));
+    EXPECT_FALSE(w->find(QStringLiteral("wcSetupHint")));
+    EXPECT_FALSE(w->find(QStringLiteral("wcProjectIdError")));
+    w->screenshot(QStringLiteral("wc-settings-saved"));
+
+    // Both back to the build's defaults: no project id, so nothing is tried.
+    w->click(QStringLiteral("wcProjectIdReset"));
+    ASSERT_TRUE(w->waitUntil([&] { return !wc.isStarted(); }));
+    w->click(QStringLiteral("wcRelayReset"));
+    ASSERT_TRUE(w->waitUntil([&] { return !store.value(QStringLiteral("qelt.wc.relay")); }));
+    EXPECT_EQ(store.value(QStringLiteral("qelt.wc.projectId")), std::nullopt);
+    EXPECT_EQ(text(*w, QStringLiteral("wcRelayField")), wc.defaultRelayUrl().toString());
+    ASSERT_TRUE(w->waitFor(QStringLiteral("wcSetupHint")));
+}
+
+TEST_F(WalletConnectGuiTest, AWholeSdkLinkShowsInTheField)
+{
+    auto w = open();
+    // An SDK link as long as they come (about 190 characters).
+    const QString link = QStringLiteral("wc:%1@2?symKey=%2&relay-protocol=irn&expiryTimestamp=%3")
+                             .arg(QString(64, QLatin1Char('7')), QString(64, QLatin1Char('c')))
+                             .arg(QDateTime::currentSecsSinceEpoch() + 300);
+    ASSERT_GE(link.size(), 185);
+    clipboard.setText(link);
+    w->app().navigation().push(QStringLiteral("ConnectDappScreen"));
+    ASSERT_TRUE(w->waitFor(QStringLiteral("connectDappScreen")));
+    w->click(QStringLiteral("wcPasteButton"));
+    ASSERT_TRUE(w->waitUntil([&] { return text(*w, QStringLiteral("wcLinkField")) == link; }));
+    w->settle();
+    QQuickItem *field = w->find(QStringLiteral("wcLinkField"));
+    const double room = field->height() - field->property("topPadding").toDouble() - field->property("bottomPadding").toDouble();
+    EXPECT_LE(field->property("contentHeight").toDouble(), room + 0.5) << "the link is cut";
+    w->screenshot(QStringLiteral("wc-connect-whole-link"));
+
+    // "Connect a dApp" carries the link glyph.
+    w->app().navigation().pop();
+    w->app().navigation().push(QStringLiteral("ConnectedAppsScreen"));
+    ASSERT_TRUE(w->waitFor(QStringLiteral("connectDappEntry")));
+    EXPECT_EQ(property(*w, QStringLiteral("connectDappEntry"), "glyph").toString(), QStringLiteral("\ue157"));
 }
 
 TEST(WalletConnectPresentation, RowsHeadersAndPictures)

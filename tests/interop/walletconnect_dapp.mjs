@@ -8,7 +8,8 @@
 //   {"cmd":"request","method","params","chainId"} -> {"result","verified"} or {"error":{code,message}}
 //   {"cmd":"signDirect","chainId","signChainId","memo"} -> builds a bank transfer with CosmJS from the
 //       session's account, asks the wallet to sign it, and verifies the signature with CosmJS
-//   {"cmd":"signAmino","chainId","memo"}   -> the same in amino JSON
+//   {"cmd":"signAmino","chainId","memo","timeoutMs"} -> the same in amino JSON (waiting timeoutMs,
+//       by default 60 s, for the answer)
 //   {"cmd":"ping"} -> {"pinged":true} ; {"cmd":"disconnect"} -> {"disconnected":true}
 // Events: {"event":"session_delete","topic"}. Failures: {"failure":text}.
 // Only the relay on 127.0.0.1 is contacted: any other fetch fails and is reported.
@@ -62,9 +63,9 @@ let account = null; // {address, pubkey}
 const withTimeout = (promise, ms = 60000) =>
   Promise.race([promise, new Promise((_, reject) => setTimeout(() => reject(new Error("timeout")), ms))]);
 
-async function request(chainId, method, params) {
+async function request(chainId, method, params, ms = 60000) {
   try {
-    const result = await withTimeout(client.request({ topic: session.topic, chainId, request: { method, params } }));
+    const result = await withTimeout(client.request({ topic: session.topic, chainId, request: { method, params } }), ms);
     return { result };
   } catch (e) {
     if (e && typeof e.code === "number") return { error: { code: e.code, message: e.message } };
@@ -148,7 +149,7 @@ async function handle(cmd) {
         ],
         memo: cmd.memo ?? "",
       };
-      const answer = await request(cmd.chainId, "cosmos_signAmino", { signerAddress: acc.address, signDoc });
+      const answer = await request(cmd.chainId, "cosmos_signAmino", { signerAddress: acc.address, signDoc }, cmd.timeoutMs);
       if (answer.result) answer.verified = await verify(serializeSignDoc(answer.result.signed), answer.result);
       out(answer);
       return;

@@ -1,9 +1,11 @@
 // The wallet's WalletConnect service against the unmodified WalletConnect SDK
-// (@walletconnect/sign-client, pinned in package-lock.json) as the dApp, over the test
-// relay on 127.0.0.1. walletconnect_dapp.mjs drives the SDK and verifies the wallet's
-// signatures with CosmJS.
+// (@walletconnect/sign-client, pinned in package-lock.json) as the dApp, over the strict
+// relay on 127.0.0.1 (wc_relay.mjs on Node's HTTP server and `ws`). walletconnect_dapp.mjs
+// drives the SDK and verifies the wallet's signatures with CosmJS.
 
+#include "host/services/profile_instance.h"
 #include "support/wc_wallet_fixture.h"
+#include "wc_node_relay.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -74,6 +76,8 @@ private:
 
 class WalletConnectSdkTest : public WalletConnectWalletTest {
 protected:
+    QUrl relayUrl() const override { return strictRelay.url(); }
+
     Json namespaces(const QString &chain) const
     {
         return Json{{"cosmos",
@@ -104,6 +108,9 @@ protected:
         return dapp.next([](const Json &j) { return j.contains("approved") || j.contains("rejected"); });
     }
 
+    // The strict relay starts before the fixture's wallet does.
+    NodeWcRelay strictRelay;
+
     // Approves the next signing request the service queues, as the user would.
     void approveNextRequest(QSignalSpy &requests, int count)
     {
@@ -119,7 +126,8 @@ protected:
 
 TEST_F(WalletConnectSdkTest, SessionWithTheSdkDapp)
 {
-    SdkDapp dapp(relay.url());
+    ASSERT_TRUE(strictRelay.ready());
+    SdkDapp dapp(strictRelay.url());
     ASSERT_TRUE(dapp.ready());
 
     // A rejected proposal reaches the SDK as its error.
@@ -182,7 +190,8 @@ TEST_F(WalletConnectSdkTest, SessionWithTheSdkDapp)
 
 TEST_F(WalletConnectSdkTest, TheSdkDappDisconnects)
 {
-    SdkDapp dapp(relay.url());
+    ASSERT_TRUE(strictRelay.ready());
+    SdkDapp dapp(strictRelay.url());
     ASSERT_TRUE(dapp.ready());
     ASSERT_TRUE(connect(dapp, true).contains("approved"));
     ASSERT_EQ(service->sessions().size(), 1);
@@ -192,6 +201,85 @@ TEST_F(WalletConnectSdkTest, TheSdkDappDisconnects)
     EXPECT_EQ(notices.count(), 1);
     // Every response the wallet published kept a numeric id and "jsonrpc": checked by the
     // SDK, which drops anything else; the relay saw only 2.0 frames from both sides.
-    for (const auto &f : relay.log())
-        EXPECT_EQ(f.frame.value("jsonrpc", Json()), "2.0") << f.frame.dump();
+    const QList<Json> frames = strictRelay.frames();
+    EXPECT_FALSE(frames.isEmpty());
+    for (const Json &f : frames)
+        EXPECT_EQ(f["frame"].value("jsonrpc", Json()), "2.0") << f.dump();
+    // Node's HTTP server took every upgrade of both sides.
+    EXPECT_TRUE(strictRelay.rejected().isEmpty());
+}
+
+TEST_F(WalletConnectSdkTest, AnAnswerApprovedDuringARelayOutageArrivesAfterIt)
+{
+    using namespace std::chrono_literals;
+    ASSERT_TRUE(strictRelay.ready());
+    SdkDapp dapp(strictRelay.url());
+    ASSERT_TRUE(dapp.ready());
+    ASSERT_TRUE(connect(dapp, true).contains("approved"));
+
+    QSignalSpy requests(service.get(), &WalletConnectService::requestArrived);
+    dapp.send(Json{{"cmd", "signAmino"}, {"chainId", toStd(caip2)}, {"memo", "through an outage"}, {"timeoutMs", 240000}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requests.count() == 1; }, 30000));
+    const WcRequest r = requests.first().first().value<WcRequest>();
+
+    // The relay goes away for longer than a relay call waits (30 s); the user approves
+    // meanwhile. The answer stays with the session and goes out once the relay is back.
+    strictRelay.down();
+    QElapsedTimer outage;
+    outage.start();
+    QTest::qWait(500);
+    EXPECT_FALSE(service->relay()->isOpen());
+    waitTask(service->respond(r, service->prepare(r).first()), 60s);
+    while (outage.elapsed() < 33000)
+        QTest::qWait(100);
+    strictRelay.up();
+    const Json answer = dapp.next([](const Json &j) { return j.contains("verified") || j.contains("error"); }, 180000);
+    EXPECT_EQ(answer["verified"], true) << answer.dump();
+    // The wallet published it again after the outage.
+    int published = 0;
+    for (const Json &f : strictRelay.frames())
+        if (f["frame"].value("method", Json()) == "irn_publish" && f["frame"]["params"].value("tag", 0) == 1109)
+            ++published;
+    EXPECT_GE(published, 1);
+}
+
+TEST_F(WalletConnectSdkTest, ALinkGivenToASecondStartPairs)
+{
+    ASSERT_TRUE(strictRelay.ready());
+    SdkDapp dapp(strictRelay.url());
+    ASSERT_TRUE(dapp.ready());
+    // This wallet is the running one of its profile.
+    const QString profile = QStringLiteral("interop-%1").arg(QCoreApplication::applicationPid());
+    ProfileInstance instance(profile, {});
+    ASSERT_TRUE(instance.listen());
+    service->followLinks(&instance);
+    QSignalSpy raised(&instance, &ProfileInstance::raiseRequested);
+    QSignalSpy proposals(service.get(), &WalletConnectService::proposalArrived);
+
+    dapp.send(Json{{"cmd", "connect"}, {"namespaces", namespaces(caip2)}});
+    const Json uri = dapp.next([](const Json &j) { return j.contains("uri"); });
+    ASSERT_TRUE(uri.is_object());
+
+    // The program started again with the link, as a browser's "Open in wallet" does, and
+    // without any display: it hands the link over and ends at once with 0.
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    second.setProcessEnvironment(env);
+    second.start(QStringLiteral(QELT_WALLET_PROGRAM),
+                 {QStringLiteral("--profile"), profile, fromStd(uri["uri"].get<std::string>())});
+    // The running wallet answers from this event loop.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 30000))
+        << "the second start kept running";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_EQ(raised.count(), 1);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return proposals.count() == 1; }, 20000));
+    const WcProposal p = proposals.first().first().value<WcProposal>();
+    EXPECT_EQ(p.proposer.name, QStringLiteral("Interop dApp"));
+    waitTask(service->approve(p));
+    const Json approved = dapp.next([](const Json &j) { return j.contains("approved") || j.contains("rejected"); });
+    EXPECT_TRUE(approved.contains("approved")) << approved.dump();
 }

@@ -44,11 +44,14 @@ protected:
         devnet.reset();
     }
 
+    // The relay the services use: the Qt test relay unless a test brings another.
+    virtual QUrl relayUrl() const { return relay.url(); }
     // A new service over the fixture's store and relay, attached to the controller.
     std::unique_ptr<WalletConnectService> makeService()
     {
         auto settings = WalletConnectService::defaultSettings();
-        settings.relayUrl = relay.url();
+        settings.relayUrl = relayUrl();
+        settings.projectId = QStringLiteral("0123456789abcdef0123456789abcdef");
         auto s = std::make_unique<WalletConnectService>(*controller, settings);
         controller->setWalletConnect(s.get());
         return s;

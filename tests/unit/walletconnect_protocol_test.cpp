@@ -196,6 +196,19 @@ TEST(WalletConnectPairingUri, RefusedLinks)
     }
 }
 
+TEST(WalletConnectPairingUri, LinksHandedOverByALaterStart)
+{
+    const QByteArray link = "wc:" + QByteArray(64, 'a') + "@2?relay-protocol=irn&symKey=" + QByteArray(64, 'b');
+    EXPECT_EQ(linksInHandover("  " + link + " \r\nhttps://x.example\n--profile\n\n"),
+              QStringList{QString::fromLatin1(link)});
+    EXPECT_TRUE(linksInHandover("\n").isEmpty());
+    EXPECT_TRUE(linksInHandover("wc:" + QByteArray(5000, 'a')).isEmpty());
+    QByteArray many;
+    for (int i = 0; i < 40; ++i)
+        many += link + '\n';
+    EXPECT_EQ(linksInHandover(many).size(), 16);
+}
+
 TEST(WalletConnectRelay, FramesAndBatches)
 {
     // A 19-digit id stays exact, and the ack echoes it with its type.
@@ -227,6 +240,17 @@ TEST(WalletConnectRelay, FramesAndBatches)
     };
     for (const QByteArray &text : bad)
         EXPECT_THROW(parseRelayFrame(text), FormatError) << text.constData();
+
+    // A batch keeps its good elements around a bad one; a batch of bad ones is malformed.
+    const auto mixed = parseRelayFrame(
+        R"([{"id":1,"jsonrpc":"2.0","method":"irn_subscription","params":{"id":"x","data":{"topic":"t"}}},)"
+        R"({"id":2,"jsonrpc":"2.0","method":"irn_subscription","params":{"id":"y","data":{"topic":"t","message":"AA"}}},)"
+        R"(42,{"id":3,"jsonrpc":"2.0","result":true}])");
+    ASSERT_EQ(mixed.size(), 2);
+    EXPECT_EQ(mixed[0].id, 2);
+    EXPECT_EQ(mixed[0].message, QByteArray("AA"));
+    EXPECT_EQ(mixed[1].id, 3);
+    EXPECT_THROW(parseRelayFrame(R"([42,{"id":1,"result":true}])"), FormatError);
 }
 
 TEST(WalletConnectRelay, OutgoingRequests)

@@ -7,9 +7,16 @@
 #include "support/wc_test_dapp.h"
 #include "support/wc_wallet_fixture.h"
 
+#include "core/crypto.h"
+#include "core/walletconnect/pairing_uri.h"
+
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QUrlQuery>
 
 #include "support/wait_task.h"
 
@@ -198,6 +205,14 @@ TEST_F(WalletConnectServiceTest, RejectionsReachTheDapp)
     EXPECT_EQ(error["code"], 5000);
     EXPECT_EQ(error["message"], "User rejected");
     EXPECT_TRUE(service->sessions().isEmpty());
+    // The pairing of a rejected proposal is given up at the relay.
+    EXPECT_TRUE(waitUntil([&] {
+        for (const auto &f : relay.log())
+            if (f.frame.value("method", Json()) == "irn_unsubscribe" &&
+                f.frame["params"].value("topic", Json()) == toStd(p.pairingTopic))
+                return true;
+        return false;
+    }));
 
     // A signing request turned down by the user.
     dapp = std::make_unique<WcTestDapp>(relay.url());
@@ -288,12 +303,93 @@ TEST_F(WalletConnectServiceTest, LinksThatAreNotPairingLinks)
     EXPECT_THROW(waitTask(service->pair(QStringLiteral("wc:abc@2?relay-protocol=irn"))), FormatError);
 }
 
+TEST_F(WalletConnectServiceTest, RelayAndProjectIdSettings)
+{
+    EXPECT_EQ(WalletConnectService::parseProjectId(QStringLiteral(" 0123456789ABCDEF0123456789abcdef ")),
+              QStringLiteral("0123456789abcdef0123456789abcdef"));
+    for (const char *bad : {"", "0123456789abcdef0123456789abcde", "0123456789abcdef0123456789abcdef0",
+                            "0123456789abcdef0123456789abcdeg", "0123456789abcdef 0123456789abcde"})
+        EXPECT_THROW(WalletConnectService::parseProjectId(QString::fromLatin1(bad)), FormatError) << bad;
+    EXPECT_EQ(WalletConnectService::parseRelayUrl(QStringLiteral("wss://relay.example/v1")).path(), "/v1");
+    for (const char *bad : {"https://relay.example", "wss://", "relay.example", "ws://:80", "wss://relay.example/#x"})
+        EXPECT_THROW(WalletConnectService::parseRelayUrl(QString::fromLatin1(bad)), FormatError) << bad;
+
+    // A relay saved in the settings is used at once, and stays over a restart.
+    WcTestRelay other;
+    const QUrl firstRelay = relay.url();
+    // The fixture's dApp stays on the first relay, beside the wallet.
+    ASSERT_TRUE(waitUntil([&] { return relay.openSockets() == 2; }));
+    const int onFirst = 2;
+    EXPECT_THROW(waitTask(service->saveRelaySetting(QStringLiteral("http://127.0.0.1:1"))), FormatError);
+    EXPECT_EQ(service->relayUrl(), firstRelay);
+    waitTask(service->saveRelaySetting(other.url().toString()));
+    EXPECT_EQ(store.value(QStringLiteral("qelt.wc.relay")), std::optional<QString>(other.url().toString()));
+    ASSERT_TRUE(waitUntil([&] { return service->isStarted() && other.openSockets() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return relay.openSockets() == onFirst - 1; }));
+    restartService();
+    EXPECT_EQ(service->relayUrl(), other.url());
+    EXPECT_TRUE(waitUntil([&] { return other.openSockets() == 1; }));
+    // Reset: back to the build's relay.
+    waitTask(service->saveRelaySetting(QString()));
+    EXPECT_EQ(store.value(QStringLiteral("qelt.wc.relay")), std::nullopt);
+    EXPECT_EQ(service->relayUrl(), firstRelay);
+    EXPECT_TRUE(waitUntil([&] { return service->isStarted() && relay.openSockets() == onFirst; }));
+
+    // Without any project id WalletConnect does not try, and says what is missing.
+    service->setDefaultProjectId(QString());
+    EXPECT_EQ(service->projectId(), QString());
+    EXPECT_TRUE(service->setupHint().contains(QStringLiteral("project id")));
+    waitTask(service->saveProjectIdSetting(QStringLiteral("FEDCBA9876543210FEDCBA9876543210")));
+    EXPECT_EQ(store.value(QStringLiteral("qelt.wc.projectId")),
+              std::optional<QString>(QStringLiteral("fedcba9876543210fedcba9876543210")));
+    EXPECT_EQ(service->setupHint(), QString());
+    EXPECT_TRUE(waitUntil([&] { return service->isStarted(); }));
+    EXPECT_THROW(waitTask(service->saveProjectIdSetting(QStringLiteral("abc"))), FormatError);
+    waitTask(service->saveProjectIdSetting(QString()));
+    EXPECT_FALSE(service->isStarted());
+    try {
+        waitTask(service->pair(wc::pairingUriText(QString(64, QLatin1Char('a')), toSecure(QByteArray(32, 'b')),
+                                              QDateTime::currentSecsSinceEpoch() + 300)));
+        ADD_FAILURE();
+    } catch (const StateError &e) {
+        EXPECT_EQ(e.message(), service->setupHint());
+    }
+}
+
+// The opening request of the relay connection, as a plain HTTP server reads it.
+TEST(WalletConnectRelayConnection, OpeningRequestLineIsValidHttp)
+{
+    for (const QString &path : {QString(), QStringLiteral("/"), QStringLiteral("/relay/v1")}) {
+        QTcpServer server;
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+        const QUrl url(QStringLiteral("ws://127.0.0.1:%1%2").arg(server.serverPort()).arg(path));
+        RelayConnection relay(url, QStringLiteral("0123456789abcdef0123456789abcdef"), crypto::randomBytes(32));
+        relay.open();
+        ASSERT_TRUE(waitUntil([&] { return server.hasPendingConnections(); }, 10000));
+        QTcpSocket *socket = server.nextPendingConnection();
+        ASSERT_TRUE(waitUntil([&] { return socket->canReadLine(); }, 10000));
+        const QString line = QString::fromLatin1(socket->readLine()).trimmed();
+        static const QRegularExpression requestLine(QStringLiteral("^GET (/[^ ?]*)\\?([^ ]+) HTTP/1\\.1$"));
+        const QRegularExpressionMatch m = requestLine.match(line);
+        ASSERT_TRUE(m.hasMatch()) << line.toStdString();
+        EXPECT_EQ(m.captured(1), path.isEmpty() ? QStringLiteral("/") : path);
+        // The token's audience is the relay as configured.
+        const QString token = QUrlQuery(m.captured(2)).queryItemValue(QStringLiteral("auth"));
+        const Json claims = Json::parse(
+            QByteArray::fromBase64(token.section(QLatin1Char('.'), 1, 1).toLatin1(), QByteArray::Base64UrlEncoding).toStdString());
+        EXPECT_EQ(fromStd(claims["aud"].get<std::string>()), url.toString());
+        EXPECT_EQ(QUrlQuery(m.captured(2)).queryItemValue(QStringLiteral("projectId")),
+                  QStringLiteral("0123456789abcdef0123456789abcdef"));
+    }
+}
+
 TEST(WalletConnectServiceStart, UnreachableRelaySetsLastErrorAndRetries)
 {
     MemorySecureStore store;
     WalletController controller(store);
     auto settings = WalletConnectService::defaultSettings();
     settings.relayUrl = QUrl(QStringLiteral("ws://127.0.0.1:9"));
+    settings.projectId = QStringLiteral("0123456789abcdef0123456789abcdef");
     settings.connectTimeout = 1s;
     WalletConnectService service(controller, settings);
     QSignalSpy settled(&service, &WalletConnectService::startSettled);
@@ -312,6 +408,14 @@ TEST(WalletConnectServiceStart, UnreachableRelaySetsLastErrorAndRetries)
         ADD_FAILURE();
     } catch (const StateError &e) {
         EXPECT_EQ(e.message(), *service.lastError());
+    }
+    EXPECT_EQ(settled.count(), 2);
+    // A link that is no pairing link says so, before any start is tried.
+    try {
+        waitTask(service.pair(QStringLiteral("wc:hello")));
+        ADD_FAILURE();
+    } catch (const FormatError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("The WalletConnect link is incomplete."));
     }
     EXPECT_EQ(settled.count(), 2);
 }
