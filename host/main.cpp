@@ -114,6 +114,8 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Qelt Wallet"));
     QGuiApplication::setApplicationVersion(QStringLiteral(QELT_APP_VERSION));
+    // Desktops match the window to the installed desktop entry by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(QELT_DESKTOP_ID));
 
     qelt::KeychainSecureStore secureStore(options.profile);
     qelt::SystemClipboard clipboard;

@@ -274,9 +274,8 @@ TEST_F(PackageInstall, InstalledDevnetStarts)
     EXPECT_TRUE(help.out.contains(QStringLiteral("--genesis")));
 }
 
-// Needs the command line of the program that reads --version before it makes the
-// application object (no display needed).
-TEST_F(PackageInstall, DISABLED_InstalledWalletPrintsItsVersionWithoutADisplay)
+// The program reads --version before it makes the application object: no display needed.
+TEST_F(PackageInstall, InstalledWalletPrintsItsVersionWithoutADisplay)
 {
     const ProgramRun version = run(installed(QStringLiteral("usr/bin/qelt-wallet")), {QStringLiteral("--version")});
     EXPECT_EQ(version.exitCode, 0) << version.err.toStdString();
