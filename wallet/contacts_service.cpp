@@ -76,18 +76,24 @@ QString ContactsService::save(const QString &name, const QString &address, const
     const QString error = check(name, address, memo, index);
     if (!error.isEmpty())
         return error;
-    const QList<Contact> before = m_contacts;
+    QList<Contact> next = m_contacts;
     const Contact c = normalizedContact({name, address, memo});
-    if (index >= 0 && index < m_contacts.size())
-        m_contacts[index] = c;
+    if (index >= 0 && index < next.size())
+        next[index] = c;
     else
-        m_contacts.append(c);
-    std::stable_sort(m_contacts.begin(), m_contacts.end(),
+        next.append(c);
+    return keep(std::move(next));
+}
+
+QString ContactsService::keep(QList<Contact> next)
+{
+    std::stable_sort(next.begin(), next.end(),
                      [](const Contact &a, const Contact &b) { return a.name.localeAwareCompare(b.name) < 0; });
+    std::swap(m_contacts, next);
     try {
         store();
     } catch (const StateError &e) {
-        m_contacts = before;
+        std::swap(m_contacts, next);
         return e.message();
     }
     Q_EMIT changed();
@@ -98,15 +104,9 @@ void ContactsService::remove(int index)
 {
     if (index < 0 || index >= m_contacts.size())
         return;
-    const QList<Contact> before = m_contacts;
-    m_contacts.removeAt(index);
-    try {
-        store();
-    } catch (const StateError &) {
-        m_contacts = before;
-        return;
-    }
-    Q_EMIT changed();
+    QList<Contact> next = m_contacts;
+    next.removeAt(index);
+    keep(std::move(next));
 }
 
 QString ContactsService::importJson(const QByteArray &bytes)
@@ -115,17 +115,8 @@ QString ContactsService::importJson(const QByteArray &bytes)
         const QList<Contact> added = contactsFromJson(bytes, m_contacts);
         if (added.isEmpty())
             return QStringLiteral("No new contacts in this file.");
-        const QList<Contact> before = m_contacts;
-        m_contacts.append(added);
-        std::stable_sort(m_contacts.begin(), m_contacts.end(),
-                         [](const Contact &a, const Contact &b) { return a.name.localeAwareCompare(b.name) < 0; });
-        try {
-            store();
-        } catch (const StateError &e) {
-            m_contacts = before;
-            return e.message();
-        }
-        Q_EMIT changed();
+        if (const QString error = keep(m_contacts + added); !error.isEmpty())
+            return error;
         return added.size() == 1 ? QStringLiteral("1 contact imported.")
                                  : QStringLiteral("%1 contacts imported.").arg(added.size());
     } catch (const FormatError &e) {

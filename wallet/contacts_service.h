@@ -57,6 +57,9 @@ Q_SIGNALS:
 private:
     void load();
     void store();
+    // Makes `next` the contacts, sorted by name, and saves them; on a failure to save the
+    // contacts stay as they were and the error is given.
+    QString keep(QList<Contact> next);
 
     QPointer<WalletController> m_controller;
     QString m_file;
