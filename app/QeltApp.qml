@@ -156,6 +156,9 @@ Item {
         width: 1
         height: 1
         visible: false
+        // What was last told, and how many times something was (for tests).
+        readonly property string spoken: AccessibleTree.announcement
+        readonly property int serial: AccessibleTree.announcementSerial
         Accessible.role: Accessible.Notification
         Accessible.name: AccessibleTree.announcement
         Connections {

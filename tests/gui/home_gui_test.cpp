@@ -262,6 +262,9 @@ TEST_F(HomeGuiTest, AStoppedNodeShowsTheOfflineBannerAndKeepsTheLastData)
     WalletController &controller = w->app().controller();
     const QString balance = controller.balanceText();
     ASSERT_FALSE(balance.isEmpty());
+    QQuickItem *announcer = w->view().rootObject()->findChild<QQuickItem *>(QStringLiteral("announcer"));
+    ASSERT_TRUE(announcer);
+    const int told = announcer->property("serial").toInt();
 
     devnet.node().stop();
     waitTask(controller.refresh());
@@ -279,6 +282,12 @@ TEST_F(HomeGuiTest, AStoppedNodeShowsTheOfflineBannerAndKeepsTheLastData)
     EXPECT_TRUE(w->find(QStringLiteral("nftRow")));
     EXPECT_TRUE(w->find(QStringLiteral("emptyActivity")));
     w->screenshot(QStringLiteral("home-offline"));
+    // Readers are told once, as a notification that shows.
+    EXPECT_EQ(announcer->property("serial").toInt(), told + 1);
+    EXPECT_EQ(announcer->property("spoken").toString(), "Offline: the wallet cannot reach the network");
+    EXPECT_TRUE(announcer->isVisible());
+    waitTask(controller.refresh());
+    EXPECT_EQ(announcer->property("serial").toInt(), told + 1) << "a second failed refresh says nothing new";
 }
 
 // The amount and its unit shrink to stay left of the card's flag band, at every width.
