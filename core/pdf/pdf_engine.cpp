@@ -97,10 +97,23 @@ auto step(fz_context *ctx, const QString &text, F &&f) -> decltype(f())
 
 // A page tree that loops back on itself or nests deeper than any real document sends
 // the engine's page walks round for ever: such a PDF is refused before any page is
-// touched. A node met twice (a loop, or a node shared by two parents) counts as broken.
+// touched. A node met twice (a loop, or a node shared by two parents) counts as broken,
+// and so does a node whose /Parent chain does not end within the depth (inserting a page
+// walks up that chain to count it).
 void requireSoundPageTree(fz_context *ctx, pdf_document *doc)
 {
     constexpr int kMaxDepth = 64;
+    const auto broken = [] {
+        return FormatError(QStringLiteral("The PDF's page tree is broken: it loops or nests too deeply"));
+    };
+    const auto parentsEnd = [&](pdf_obj *node) {
+        for (int steps = 0; steps <= kMaxDepth; ++steps) {
+            node = mu(ctx, [&] { return pdf_dict_get(ctx, node, PDF_NAME(Parent)); });
+            if (!node)
+                return true;
+        }
+        return false;
+    };
     pdf_obj *pages = mu(ctx, [&] {
         return pdf_dict_get(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root)), PDF_NAME(Pages));
     });
@@ -111,8 +124,8 @@ void requireSoundPageTree(fz_context *ctx, pdf_document *doc)
         const int depth = todo.back().second;
         todo.pop_back();
         const int number = mu(ctx, [&] { return pdf_to_num(ctx, node); });
-        if (depth > kMaxDepth || (number > 0 && !seen.insert(number).second))
-            throw FormatError(QStringLiteral("The PDF's page tree is broken: it loops or nests too deeply"));
+        if (depth > kMaxDepth || (number > 0 && !seen.insert(number).second) || !parentsEnd(node))
+            throw broken();
         pdf_obj *kids = mu(ctx, [&] { return pdf_dict_get(ctx, node, PDF_NAME(Kids)); });
         const int count = mu(ctx, [&] { return pdf_array_len(ctx, kids); });
         for (int i = 0; i < count; ++i)

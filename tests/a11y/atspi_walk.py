@@ -135,16 +135,17 @@ def use(wallet, phrase, signed_pdf):
     wallet.press("Review")
 
     open_sheet(wallet, "Confirm send")
-    has_text(wallet, r"^12\.5 Qelt$", "confirmation")
+    # The summary, where the focus opens, reads the whole transfer as one sentence.
+    has_text(wallet, r"^Send 12\.5 Qelt to cosmos1\S+, network fee 0\.25 Qelt, total 12\.75 Qelt$", "confirmation")
     has_text(wallet, r"^To: cosmos1", "confirmation")
     has_text(wallet, r"^Network fee: 0\.25 Qelt$", "confirmation")
     has_text(wallet, r"^Total: 12\.75 Qelt$", "confirmation")
     check_named(wallet, "confirmation")
     wallet.press("Confirm and send")
 
-    has_text(wallet, r"Sent|sent", "success")
+    has_text(wallet, r"^Sent!$", "success")
+    has_text(wallet, r"^12\.5 Qelt is on its way to$", "success")
     check_named(wallet, "success")
-    print("success screen:", [name(n) for n in walk(wallet.app) if role(n) == "label"][:6])
     wallet.press("Done")
     screen(wallet, "Home")
 

@@ -177,6 +177,12 @@ TEST(PdfEngine, LoopingOrDeepPageTreesAreRefused)
           QStringLiteral("4:") + page}},
         {"a page listed twice", {QStringLiteral("2:<</Type/Pages/Kids[3 0 R 3 0 R]/Count 2>>"), QStringLiteral("3:") + page}},
         {"eighty levels of nodes", deep},
+        {"a root that is its own parent",
+         {QStringLiteral("2:<</Type/Pages/Kids[3 0 R]/Count 1/Parent 2 0 R>>"), QStringLiteral("3:") + page}},
+        {"a page whose parents go round",
+         {QStringLiteral("2:<</Type/Pages/Kids[3 0 R]/Count 1>>"),
+          QStringLiteral("3:<</Type/Page/MediaBox[0 0 100 100]/Parent 4 0 R>>"),
+          QStringLiteral("4:<</Type/Pages/Kids[]/Count 0/Parent 4 0 R>>")}},
     };
     const QByteArray stamp = fixturePdf({FixturePage{}});
     for (const Case &c : broken) {
