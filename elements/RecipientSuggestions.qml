@@ -16,7 +16,24 @@ Column {
 
     readonly property var rows: Contacts.count >= 0 ? Contacts.suggestions(list.typed) : []
     readonly property string warning: Contacts.count >= 0 ? Contacts.lookAlikeWarning(list.typed) : ""
-    readonly property bool open: list.field.activeFocus && list.rows.length > 0
+    // Open while the field (or a button in it) or one of the rows has the focus, so that
+    // Tab reaches the rows.
+    property bool rowHasFocus: false
+    property bool fieldHasFocus: false
+    Connections {
+        target: list.Window.window
+        function onActiveFocusItemChanged() {
+            list.fieldHasFocus = list.holds(list.field, list.Window.activeFocusItem)
+        }
+    }
+    readonly property bool open: (list.fieldHasFocus || list.rowHasFocus) && list.rows.length > 0
+    function holds(outer: Item, item: Item): bool {
+        for (let up = item; up; up = up.parent) {
+            if (up === outer)
+                return true
+        }
+        return false
+    }
     spacing: 2
 
     BodyText {
@@ -42,6 +59,7 @@ Column {
             height: 48
             focusPolicy: Qt.TabFocus
             hoverEnabled: true
+            onActiveFocusChanged: list.rowHasFocus = row.activeFocus
             onClicked: list.chosen(row.modelData.address, row.modelData.memo)
             Accessible.name: (row.modelData.name !== "" ? row.modelData.name + ", " : "Recent recipient, ")
                              + row.modelData.shortAddress

@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QPointer>
 #include <QQuickItem>
 #include <QSet>
 #include <QTest>
@@ -161,10 +162,15 @@ QStringList audit(AppWindow &w)
     QHash<QObject *, Node> nodes;
     walk(root, nodes, problems);
 
-    QList<QQuickItem *> targets;
-    clickables(w.view().contentItem(), targets);
+    QList<QQuickItem *> found;
+    clickables(w.view().contentItem(), found);
+    // Going round with Tab may take items away (the suggestions under a field that had the
+    // focus): only those still there are checked.
+    QList<QPointer<QQuickItem>> targets(found.begin(), found.end());
     const QSet<QQuickItem *> tabbed = tabRound(w);
     for (QQuickItem *item : targets) {
+        if (!item)
+            continue;
         // The item itself, or the nearest element around it that readers see.
         QQuickItem *spoken = item;
         while (spoken && !nodes.contains(spoken))
