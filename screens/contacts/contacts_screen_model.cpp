@@ -65,8 +65,12 @@ QCoro::Task<> ContactsScreenModel::importTask()
         message = errorText(std::current_exception());
         failed = true;
     }
-    if (!self)
-        co_return;
+    if (self)
+        finish(message, failed);
+}
+
+void ContactsScreenModel::finish(const QString &message, bool failed)
+{
     setBusy(false);
     if (!message.isEmpty() && m_toasts)
         failed ? m_toasts->showError(message) : m_toasts->showSuccess(message);
@@ -87,11 +91,8 @@ QCoro::Task<> ContactsScreenModel::exportTask()
         message = errorText(std::current_exception());
         failed = true;
     }
-    if (!self)
-        co_return;
-    setBusy(false);
-    if (!message.isEmpty() && m_toasts)
-        failed ? m_toasts->showError(message) : m_toasts->showSuccess(message);
+    if (self)
+        finish(message, failed);
 }
 
 } // namespace qelt

@@ -39,6 +39,8 @@ private:
     QCoro::Task<> importTask();
     QCoro::Task<> exportTask();
     void setBusy(bool busy);
+    // Ends a file job: not busy, and its message as a toast.
+    void finish(const QString &message, bool failed);
 
     QPointer<ContactsService> m_contacts;
     FilePicker *m_picker = nullptr;
