@@ -133,6 +133,17 @@ void requireSoundPageTree(fz_context *ctx, pdf_document *doc)
     }
 }
 
+// A PDF whose cross-reference table had to be rebuilt is damaged: reading it is fine, but
+// the engine's edits of such a document can go round for ever (a page added to a tree
+// whose repaired nodes point back at themselves). Stamps are added only to sound files.
+void requireUnrepaired(fz_context *ctx, pdf_document *doc)
+{
+    mu(ctx, [&] { return pdf_count_pages(ctx, doc); });
+    if (mu(ctx, [&] { return pdf_was_repaired(ctx, doc); }))
+        throw FormatError(QStringLiteral("This PDF is damaged (its index had to be rebuilt), so the stamp cannot be "
+                                         "added to it. Save it again from the program that made it."));
+}
+
 // An open document with the buffer it reads from; closed and freed when dropped.
 class Document {
 public:
@@ -564,6 +575,7 @@ QByteArray append(const QByteArray &original, const QByteArray &stamp)
     const QString failed = QStringLiteral("The PDF engine could not add the stamp page");
     if (countPages(ctx, src) < 1)
         throw StateError(failed);
+    requireUnrepaired(ctx, dst);
     step<StateError>(ctx, failed, [&] { pdf_graft_page(ctx, dst, -1, src, 0); });
     return saveIncremental(ctx, dst, original);
 }
@@ -577,6 +589,7 @@ QByteArray overlay(const QByteArray &original, const QByteArray &stamp, double d
     source.open(stamp);
     pdf_document *dst = target.get();
     pdf_document *src = source.get();
+    requireUnrepaired(ctx, dst);
 
     // The stamp's first page as a form object inside the original.
     const QString unreadable = QStringLiteral("The PDF engine could not read the stamp page");
