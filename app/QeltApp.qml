@@ -1,6 +1,10 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Qelt
+import Qelt.Elements
+import Qelt.Lock
+import Qelt.Updates
+import Qelt.WalletConnect
 
 // The application frame: the stack of screens with the root switch at its base, and
 // the overlay above it that holds the toasts.
@@ -119,14 +123,14 @@ Item {
         target: Navigation
         function onPushRequested(screen: string, properties: var) {
             app.rememberFocus()
-            stack.push(Qt.resolvedUrl(screen + ".qml"), properties)
+            stack.push(Navigation.url(screen), properties)
         }
         function onReplaceRequested(screen: string, properties: var) {
             if (stack.depth > 1)
-                stack.replace(stack.currentItem, Qt.resolvedUrl(screen + ".qml"), properties)
+                stack.replace(stack.currentItem, Navigation.url(screen), properties)
             else {
                 app.rememberFocus()
-                stack.push(Qt.resolvedUrl(screen + ".qml"), properties)
+                stack.push(Navigation.url(screen), properties)
             }
         }
         function onPopRequested() {

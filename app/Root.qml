@@ -1,6 +1,9 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Qelt
+import Qelt.Elements
+import Qelt.Home
+import Qelt.Onboarding
 
 // The root switch: the splash while the wallet loads, onboarding without a wallet, home
 // with one. Each change cross-fades over 450 ms; the same status again changes nothing.

@@ -1,5 +1,6 @@
 import QtQuick
 import Qelt
+import Qelt.Elements
 
 // Shown while the wallet reads its store: the glowing flag over a small progress ring, or,
 // when the store never answered, the failure in place of the ring.

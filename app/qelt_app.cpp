@@ -3,8 +3,9 @@
 #include <QDir>
 #include <QStandardPaths>
 
-#include "app/app_fonts.h"
+#include "elements/app_fonts.h"
 #include "app/endpoint_override_store.h"
+#include "app/screen_table.h"
 #include "core/errors.h"
 #include "elements/navigation.h"
 #include "elements/toasts.h"
@@ -176,6 +177,7 @@ QeltApp::QeltApp(QQuickView &view, const QStringList &arguments, const PlatformS
     m_assets = std::make_unique<AssetService>(*m_controller);
     m_toasts = std::make_unique<Toasts>(services.clipboard);
     m_navigation = std::make_unique<Navigation>(nullptr);
+    m_navigation->setScreens(screenTable());
     m_scope = std::make_unique<WalletScope>(*m_controller, appServices, *m_toasts, *m_navigation);
     m_escrow = std::make_unique<EscrowService>(*m_controller);
     m_scope->escrow = m_escrow.get();

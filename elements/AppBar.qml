@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
 
 // The title bar of a pushed screen: the back action and the title at the start.
 Rectangle {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
 
 // A check box at the start of its line: red when ticked, an outlined square otherwise.
 CheckBox {

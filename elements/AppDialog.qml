@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
-import Qelt
+import Qelt.Elements
 
 // A centred dialog in the root overlay: surface colour, corner radius 24, the title in
 // the display style. Content and footer buttons as a Dialog's.

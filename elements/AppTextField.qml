@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
 
 // A one-line text field of the theme: filled, corner radius 16, its border red when
 // focused and in the error colour while `hasError`. With `wrapHint` a hint too long for

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
 
 // The red card at the top of the home screen: the total balance in Qelt, the account's
 // registered name, and its address in a chip that copies it.

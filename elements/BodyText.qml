@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // Text in the body style (Plus Jakarta Sans): running text and buttons.
 Text {

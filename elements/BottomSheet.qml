@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
-import Qelt
+import Qelt.Elements
 
 // A sheet that rises from the bottom of the window, in the root overlay so that any
 // code can show it: surface colour, top corners rounded 28, a drag handle on top.

@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // Adds or edits a contact: name (1 to 40 characters), address and an optional memo, with
 // the error of what is typed under the fields. `index` -1 adds; an edited contact can be

@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // Text in the display style (Outfit): titles and amounts.
 Text {

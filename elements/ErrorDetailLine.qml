@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // Under a failure worded in plain language: a line that opens to show the network's own
 // words, for whoever needs them (support, a developer). Hidden when there are none.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
 
 // The main action of a screen: red, full width, 58 high. While `busy` it shows a white
 // progress indicator instead of its text. An optional `glyph` (from Icons) stands

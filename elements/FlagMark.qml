@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // The flag mark: `size` wide and 0.6 × size high, its corners rounded by `radius`
 // (0.22 × size when none is given), with an optional red glow under it, turned by

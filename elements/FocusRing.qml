@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // The keyboard focus ring of an interactive element: a dark line on the element's edge
 // and a light one around it. It shows while `target` has the active focus and the user

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
 
 // A labelled text field of a form: the label above, the field, and under it the error
 // when there is one and the help text (a counter, what a blank field means) below it.

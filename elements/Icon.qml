@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // One glyph of the icon font: `Icon { glyph: Icons.copy; size: 20; color: Theme.accent }`.
 Text {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
 
 // A label and its value on one line. With a copy value the whole row is a tap target:
 // a tap copies it, and for a moment the value reads "Copied" beside a green check.

@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // The card at the top of a creation tab: what the tab makes, a few facts, and the
 // action that starts it, or the reason it is not available.

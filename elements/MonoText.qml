@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // Text in the mono style (JetBrains Mono): addresses, hashes and identifiers.
 Text {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
-import Qelt
+import Qelt.Elements
 
 // One yes-or-no option of a form in a panel: its title and explanation, and a switch
 // that shows `value` and reports a flip through toggled(checked).

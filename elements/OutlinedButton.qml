@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
 
 // A second action beside a filled button: outlined, full width, 58 high. An optional
 // `glyph` (from Icons) stands before the text.

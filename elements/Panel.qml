@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // A box of the surface colour with a thin border and rounded corners around its
 // content: `Panel { Column { width: parent.width ... } }`.

@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // Above the confirming action of a sheet that moves money, while a transaction of the
 // wallet is still pending: what is pending, and a tick that the user must set before

@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
 
 // Under a recipient field: the contacts and recent recipients that match what is typed,
 // while the field has the focus and holds no complete address; and in red, the warning

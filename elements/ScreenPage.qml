@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
 
 // A screen opened on the stack: the title bar with its back action over the content.
 // `backEnabled: false` keeps the user on the screen while its own operation runs;

@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // The small upper-case title above a group, with an optional element at the end of
 // its line (`trailing: TextButton { ... }`).

@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // The action button of a screen that submits a transaction. While `stageText` is set the
 // submission runs: the button is disabled and shows a small white spinner and the stage

@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // The outcome of a transaction as a tinted pill: "Confirmed" in green or "Failed" in red.
 Rectangle {

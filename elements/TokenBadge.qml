@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // The square mark of a token: up to the first four characters of its symbol. The
 // native token's is solid red, every other token's a faint red with red text.

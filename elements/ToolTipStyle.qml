@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
 
 // The theme's look of a tool tip: the raised surface with a border and small semibold
 // body text. apply() gives it to a tool tip made elsewhere, such as the one that every

@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // The details of one transaction in a bottom sheet that grows with its content and
 // scrolls when it is taller than the window allows. A screen places one and calls

@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // The placeholder of a transaction tile while the history loads.
 Item {

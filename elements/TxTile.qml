@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
 
 // One transaction of the activity list: its icon, title and subtitle, and its amount
 // unless it moved none of the account's coins. A tap (or Space / Enter) emits tapped().

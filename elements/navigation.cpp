@@ -2,9 +2,7 @@
 
 #include "elements/wallet_scope.h"
 
-#include <QFile>
 #include <QQmlEngine>
-#include <QRegularExpression>
 
 namespace qelt {
 
@@ -27,19 +25,31 @@ void Navigation::setDepth(int depth)
 
 void Navigation::push(const QString &screen, const QVariantMap &properties)
 {
+    if (!has(screen)) {
+        qWarning("Navigation: no screen named %s", qPrintable(screen));
+        return;
+    }
     Q_EMIT pushRequested(screen, properties);
 }
 
 void Navigation::replace(const QString &screen, const QVariantMap &properties)
 {
+    if (!has(screen)) {
+        qWarning("Navigation: no screen named %s", qPrintable(screen));
+        return;
+    }
     Q_EMIT replaceRequested(screen, properties);
+}
+
+QUrl Navigation::url(const QString &screen) const
+{
+    const auto found = m_screens.constFind(screen);
+    return found == m_screens.constEnd() ? QUrl() : QUrl(*found);
 }
 
 bool Navigation::has(const QString &screen) const
 {
-    static const QRegularExpression typeName(QStringLiteral("^[A-Z][A-Za-z0-9]*$"));
-    return typeName.match(screen).hasMatch()
-        && QFile::exists(QStringLiteral(":/qt/qml/Qelt/%1.qml").arg(screen));
+    return m_screens.contains(screen);
 }
 
 void Navigation::pop()

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+
+#include <utility>
 
 class QQmlEngine;
 class QJSEngine;
@@ -11,8 +15,10 @@ class QJSEngine;
 namespace qelt {
 
 // The handle on the window's stack of screens. Screens, elements and code outside any
-// screen ask it to open or close screens; the root (QeltApp.qml) carries the requests
-// out on its StackView and reports the depth back.
+// screen ask it to open or close screens by name; the root (QeltApp.qml) carries the
+// requests out on its StackView and reports the depth back. The names are the QML types
+// of the groups of screens, each in a module of its own, whose addresses the app gives
+// (setScreens), so that no group of screens needs to know another.
 class Navigation : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -29,8 +35,13 @@ public:
     // Called by the root's StackView when its depth changes.
     Q_INVOKABLE void setDepth(int depth);
 
-    // Opens the screen type `screen` (a QML type of the app, e.g. "ImportScreen") on
-    // top, with its required properties.
+    // The addresses of the screen types by name (the app's table).
+    void setScreens(QHash<QString, QString> screens) { m_screens = std::move(screens); }
+    // The address of the screen type `screen`, or an empty URL for a name of none.
+    Q_INVOKABLE QUrl url(const QString &screen) const;
+
+    // Opens the screen type `screen` (a QML type of a group of screens, e.g.
+    // "ImportScreen") on top, with its required properties.
     Q_INVOKABLE void push(const QString &screen, const QVariantMap &properties = {});
     // Puts the screen type `screen` in place of the top screen (which closes), so that
     // going back returns to the screen below it.
@@ -51,6 +62,7 @@ Q_SIGNALS:
 
 private:
     int m_depth = 1;
+    QHash<QString, QString> m_screens;
 };
 
 } // namespace qelt

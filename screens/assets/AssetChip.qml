@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // A small pill in a faint tint of its tone: "grey" for plain facts (white text), "amber"
 // and "red" for warnings (text in their colour).

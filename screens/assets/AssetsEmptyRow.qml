@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // A panel standing for an empty list: a grey icon and a grey text.
 Panel {

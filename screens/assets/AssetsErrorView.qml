@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // A failed load: a red cloud-off icon, the text centred, and "Try again".
 Column {

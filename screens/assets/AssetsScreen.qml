@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Qelt
+import Qelt.Elements
 
 // "Create": the NFT collections and tokens the wallet created or holds, one tab each,
 // with the actions that open the asset forms. A tab is one entry of `tabs` and one
@@ -91,8 +91,10 @@ ScreenPage {
                 objectName: "tokenTab"
                 model: assetsModel
             }
-            DocumentsTab {
+            // The signed pages are a feature of their own (Qelt.Documents), opened by name.
+            Loader {
                 objectName: "documentsTab"
+                source: Navigation.url("DocumentsTab")
             }
         }
     }

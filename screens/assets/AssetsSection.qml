@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // A section label with the number of entries beside it (nothing for 0).
 SectionLabel {

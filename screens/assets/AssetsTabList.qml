@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // The scrolling column of a tab, which asks for a reload when pulled down far enough.
 Flickable {

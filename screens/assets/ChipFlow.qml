@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // The chips of a card, wrapping onto more lines as needed. `chips`: [{text, tone}].
 Flow {

@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // One collection this wallet created: badge, name and ID, its chips, the governance
 // reason when hidden, and "Mint NFT".

@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // The full-width outlined action of a card, with a plus icon.
 OutlinedButton {

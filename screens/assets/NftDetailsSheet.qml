@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // The details of one held NFT: a large placeholder, its collection and ID, the facts
 // known of it, and "Send NFT" unless its collection is soulbound, which reports

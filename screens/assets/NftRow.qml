@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
 
 // One held NFT: an image placeholder, "#{id}" over its collection, a lock when it cannot
 // be sent, and a chevron. Activating it asks for the details sheet.

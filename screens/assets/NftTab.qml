@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // The NFT tab: what collections are, the wallet's collections with their mint action,
 // and the NFTs it holds.

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // "Your NFTs": the NFTs the wallet holds, grouped by collection, following every refresh
 // of the wallet; pulling down reloads it.

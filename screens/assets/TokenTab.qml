@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // The token tab: what an own token is, the tokens the wallet created with their mint
 // action, and the other tokens it holds.

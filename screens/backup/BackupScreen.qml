@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // Shows a recovery phrase: hidden under a blur until tapped, then copyable. From
 // onboarding it also takes the user's word that the phrase is saved and opens the wallet.

@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
 
 // Settings → Contacts: the named recipients, added, edited and deleted here, and imported
 // from or exported to a JSON file.

@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // The Documents tab of the Create screen: what signing a page is and costs, the action
 // that opens the sign screen (or why it is blocked), and the pages the account signed,
@@ -131,7 +131,7 @@ Item {
         }
     }
 
-    EscrowPullIndicator {
+    PullIndicator {
         objectName: "documentsPullIndicator"
         view: list
         running: docs.reloading

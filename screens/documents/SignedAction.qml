@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
 
 // An action of the signed page screen: outlined, full width, an icon before its text,
 // in the tone it is given.

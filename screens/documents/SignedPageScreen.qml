@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // One signed page: its status on the network, what was signed and how it prints, the
 // signed text, and the actions: check a pending page again, print it, save or share its

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
 
 // One signed page in the list: a document icon (amber until the network has confirmed
 // it, then green; amber again when the network no longer knows it), its title, its type

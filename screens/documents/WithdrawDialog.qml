@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // "Withdraw this page?": the reason (at most 200 characters) and the choice. `withdraw`
 // carries the reason as typed; the screen decides whether it is enough.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
 
 // The contract types the wallet offers; today the escrow.
 ScreenPage {

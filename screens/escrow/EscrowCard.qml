@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
 
 // One escrow in the list: the token badge, the amount, who it is with and its number, the
 // description on one line, the state in its colour, and a chevron.

@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // The last look before an escrow transaction is signed: the heading in grey, the amount
 // large, the rows of the action and the network fee, the explanation, and the action's

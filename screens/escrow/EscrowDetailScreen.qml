@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
 
 // One escrow: what it holds, its state and who decided what; the parties approve release
 // or cancel or withdraw their approval, the referee settles. Leaving tells the opener
@@ -247,7 +247,8 @@ ScreenPage {
         }
     }
 
-    EscrowPullIndicator {
+    PullIndicator {
+        objectName: "escrowPullIndicator"
         view: scroller
         running: detail.loading && detail.hasEscrow
         onTriggered: detail.load()

@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
 
 // The wallet's escrows, newest first, older pages on request; a tap opens one, the number
 // button opens one by its number, and "New escrow" opens the form. Screens opened here
@@ -197,7 +197,8 @@ ScreenPage {
         }
     }
 
-    EscrowPullIndicator {
+    PullIndicator {
+        objectName: "escrowPullIndicator"
         view: list
         running: escrows.loading && (escrows.loaded || escrows.error !== "")
         onTriggered: escrows.load()

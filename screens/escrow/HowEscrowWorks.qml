@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // The panel that explains escrow in four lines.
 Panel {

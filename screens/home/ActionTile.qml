@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
 
 // One of the two main actions under the balance card: an icon in a circle over the
 // label. The primary tile's circle is red and glows.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
 
 // One row of the assets panel: the token's badge (or the NFT mark), title over
 // subtitle, and the value over its unit at the end.

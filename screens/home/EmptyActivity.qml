@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // What the activity list says while the account has no transactions.
 Panel {

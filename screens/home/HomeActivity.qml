@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // The end of the home screen's list: the "Activity" heading with the count, and the
 // placeholders before the first refresh, the empty note or one tile per record.

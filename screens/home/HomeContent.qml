@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // The scrolling body of the home screen: the offline banner, the balance card and the
 // actions in the header, one row per held asset, and the activity in the footer. Rows

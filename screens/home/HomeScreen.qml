@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
 
 // The wallet's home: balance, the two main actions, held assets and recent activity,
 // with the network state in the title bar and the side menu beside the content (at

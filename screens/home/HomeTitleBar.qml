@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // The home screen's title bar: the menu button (narrow) or the logo (wide), "Qelt" with
 // the network pill, and the dApp and settings actions of the screens that exist.
@@ -56,14 +56,14 @@ Rectangle {
         anchors.right: parent.right
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
-        HomeIconButton {
+        IconButton {
             objectName: "connectDappButton"
             visible: bar.model.canConnectDapp
             glyph: Icons.link
             tip: "Connect a dApp (WalletConnect)"
             onClicked: Navigation.push("ConnectDappScreen")
         }
-        HomeIconButton {
+        IconButton {
             objectName: "settingsButton"
             visible: bar.model.canOpenSettings
             glyph: Icons.tune

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // The top of the home screen's list: the offline banner, the balance card, the two main
 // actions and, when the wallet holds assets, their heading. Tab after the actions goes

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
 
 // The account's identity in the side menu: the level's icon and word in its colour,
 // the transfer limit, and "Register" or a chevron at the end.

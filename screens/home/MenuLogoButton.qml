@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
 
 // The logo as the button that opens the side menu in the narrow layout.
 AbstractButton {

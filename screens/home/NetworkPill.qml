@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
 
 // The network state in the title bar: a glowing dot and a label in the state's colour
 // on a faint pill of the same colour; its tooltip names the node, shown on hover and on

@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // Shown while the node cannot be reached: the error and a way to the settings (when
 // the settings screen exists).

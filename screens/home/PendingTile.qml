@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // A transaction of the wallet whose outcome is not known yet, at the top of the activity:
 // what it was, when, and a "Pending" chip with "Try again" (the same signed bytes, which

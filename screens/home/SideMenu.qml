@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // The list of features: beside the content in the wide layout, in the drawer otherwise
 // (with the logo and name above). An entry closes the drawer, then opens its screen.

@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // The fee rows of a registration: the registration fee when there is one, the network
 // fee, a divider and the total in bold.

@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // The last look at the details before they are registered: the normalised name, phone
 // and ID, the fees, and a reminder that they must match the ID card. Only "Confirm and

@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // The verification code as a QR code for a verifier to scan, with a word on privacy.
 BottomSheet {

@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // Imports an existing wallet from its recovery phrase.
 ScreenPage {

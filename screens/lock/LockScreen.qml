@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
-import Qelt
+import Qelt.Elements
 
 // Covers everything while the wallet is locked: the flag mark, "Qelt Wallet is locked",
 // the passphrase field and Unlock. After repeated wrong passphrases the button counts

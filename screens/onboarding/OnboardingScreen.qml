@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // First screen without a wallet: the flag, the name, and the two ways in.
 Rectangle {

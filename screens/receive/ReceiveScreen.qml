@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // The wallet's own address as a QR code and as text, with a button that copies it.
 ScreenPage {

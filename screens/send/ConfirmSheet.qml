@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // The last look before a transfer is signed: the amount, the recipient, the memo, the
 // fee and, for the native coin, the total. Only "Confirm and send" proceeds (`confirmed`);

@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // Shown in place of the send screen once the transfer is in a block. "Done" returns to
 // the screen that had opened the send screen.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
 
 // The node endpoint editor: a note, the address field, a test of the node typed, and a
 // way back to the default. "Save" answers the trimmed text; nothing changes before it.

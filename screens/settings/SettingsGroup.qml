@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // A panel without inner margin holding its tiles one under another (a tile with
 // `divider` draws the line, indented by 60, under itself).

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
 
 // Settings: the node, connected apps, the recovery phrase and removal, updates, and the
 // fixed facts about the token.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
 
 // One entry of a settings group: a tinted 36 × 36 box with the icon, the title in bold,
 // a grey subtitle of at most `subtitleLines` lines, and a chevron when it can be tapped.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
-import Qelt
+import Qelt.Elements
 
 // Covers the whole window, sheets and dialogs included, while an update is required:
 // what is new, the download, and how to install it. Nothing underneath can be used.

@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // A coloured notice: the colour at 10 % behind, at 45 % around, the symbol in the colour
 // and the text beside it.

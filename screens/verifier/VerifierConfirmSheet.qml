@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // The confirmation of a verifier action: the grey title, the person's name large, the
 // rows with the network fee, a note, and the action's button. Only that button proceeds

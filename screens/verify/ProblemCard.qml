@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // A stamp that cannot be used: a QR symbol, the problem's title in bold amber and its
 // detail.

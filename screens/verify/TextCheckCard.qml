@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // The printed words against the signed ones: whether the page matches, the two
 // fingerprints, and one line per difference.

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // The result of a check: the verdict banner, the facts, the text check, a note and the
 // original signed text from the stamp.

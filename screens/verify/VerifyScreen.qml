@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // "Verify document": choose a photo, a scan or the signed PDF of a page; the stamp is
 // found and read, the network asked about the page, and for a PDF the printed words

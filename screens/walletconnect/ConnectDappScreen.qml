@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
 
 // Pairing with a dApp: its "wc:" link pasted, typed, or read from a picture of its QR code.
 ScreenPage {
@@ -77,7 +77,7 @@ ScreenPage {
                             border.width: linkField.activeFocus ? 1.6 : 1.0
                         }
                     }
-                    HomeIconButton {
+                    IconButton {
                         objectName: "wcPasteButton"
                         anchors.right: parent.right
                         anchors.top: parent.top

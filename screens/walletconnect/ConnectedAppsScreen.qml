@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // The apps connected over WalletConnect, each with its end date and "Disconnect".
 ScreenPage {

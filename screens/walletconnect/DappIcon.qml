@@ -1,6 +1,6 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
-import Qelt
+import Qelt.Elements
 
 // An app's icon from its https address, with rounded corners; a placeholder square with
 // the apps symbol while it loads, when it fails, and when there is no https icon.

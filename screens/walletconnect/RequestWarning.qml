@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // One warning of the request sheet: a tinted panel with a warning sign and the text.
 Rectangle {

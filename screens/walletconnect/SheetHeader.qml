@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // The top of a WalletConnect sheet: the app's icon, name and host, then the question.
 Column {

@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // One WalletConnect setting on the connected apps screen: its title, a field with the
 // value in use, its error, a note, and "Save" and "Reset to default".

@@ -101,7 +101,7 @@ QQuickItem *findAnyItem(QQuickItem *root, const QString &objectName)
 std::unique_ptr<QQuickItem> loadPage(AppWindow &window, const QByteArray &body)
 {
     QQmlComponent component(window.view().engine());
-    component.setData("import QtQuick\nimport QtQuick.Controls.Basic\nimport Qelt\nRectangle {\n"
+    component.setData("import QtQuick\nimport QtQuick.Controls.Basic\nimport Qelt.Elements\nimport Qelt.Home\nRectangle {\n"
                       "    anchors.fill: parent\n    color: Theme.background\n    z: 100\n" +
                           body + "\n}\n",
                       QUrl(QStringLiteral("qrc:/qt/qml/Qelt/SamplePage.qml")));

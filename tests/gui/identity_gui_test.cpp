@@ -14,7 +14,7 @@
 #include "platform/testing/fake_services.h"
 #include "platform/testing/memory_secure_store.h"
 #include "screens/identity/register_screen_model.h"
-#include "screens/receive/qr_code_item.h"
+#include "elements/qr_code_item.h"
 #include "support/devnet_fixture.h"
 #include "support/wait_task.h"
 #include "wallet/wallet_controller.h"

@@ -447,7 +447,7 @@ TEST_F(FocusRingTest, ShowsOnEveryKindOfElementForKeyboardFocusOnly)
         AssetRow { objectName: "asset_%1"; width: 180; asset: ({ title: "Gold", subtitle: "Issued", value: "5", unit: "GLD", symbol: "GLD" }) }
         AssetButton { objectName: "assetButton_%1"; width: 180; symbol: "Qelt"; title: "Qelt"; subtitle: "5 Qelt" }
         NetworkPill { objectName: "pill_%1"; label: "online"; stateColor: Theme.success; tooltip: "http://node" }
-        HomeIconButton { objectName: "icon_%1"; glyph: Icons.tune; tip: "Settings" }
+        IconButton { objectName: "icon_%1"; glyph: Icons.tune; tip: "Settings" }
         MenuLogoButton { objectName: "logo_%1" }
     )";
     const auto column = [&](const char *surface, const char *color) {

@@ -9,7 +9,7 @@
 #include "pdf/pdf_fixtures.h"
 #include "platform/testing/fake_services.h"
 #include "platform/testing/memory_secure_store.h"
-#include "screens/receive/qr_code_item.h"
+#include "elements/qr_code_item.h"
 #include "support/devnet_fixture.h"
 #include "wallet/wallet_controller.h"
 

@@ -486,7 +486,7 @@ TEST_F(ShellGuiTest, SheetsAndDialogsOpenInTheRootOverlay)
     QQmlComponent component(w.view().engine());
     component.setData(R"(
         import QtQuick
-        import Qelt
+        import Qelt.Elements
         Item {
             property alias sheet: sheet
             property alias dialog: dialog

@@ -8,7 +8,7 @@
 
 #include "elements/navigation.h"
 #include "elements/toasts.h"
-#include "screens/receive/qr_code_item.h"
+#include "elements/qr_code_item.h"
 #include "screens/walletconnect/wc_presentation.h"
 #include "screens/walletconnect/wc_screen_models.h"
 #include "support/devnet_fixture.h"

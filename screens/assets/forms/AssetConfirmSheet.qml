@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Qelt
+import Qelt.Elements
+import Qelt.Assets
 
 // The last look before an asset message is signed: the form's title, the summary with
 // its rows, the fees and what the wallet pays. Only "Confirm and sign" proceeds.

@@ -1,5 +1,6 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
+import Qelt.Assets
 
 // The frame of the asset forms: the screen's fields, then the fees, the total and the
 // balance after, the note, and "Review" at the bottom, which opens the confirmation

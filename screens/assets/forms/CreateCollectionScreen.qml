@@ -1,5 +1,6 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
+import Qelt.Assets
 
 // Creates an NFT collection: name, ID, symbol, description, image link, the rules fixed
 // once it exists, and an optional cap on its NFTs.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
+import Qelt.Assets
 
 // Creates a token: its name, symbol and short ID, decimals, starting supply, an optional
 // cap, a description and a logo link.

@@ -1,5 +1,6 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
+import Qelt.Assets
 
 // Mints one NFT into a collection this wallet created, to itself or to another wallet.
 AssetForm {

@@ -1,7 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
+import Qelt.Assets
 
 // Mints more of a token this wallet administers, to itself or to another wallet.
 AssetForm {

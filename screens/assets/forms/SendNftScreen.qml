@@ -1,5 +1,6 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
+import Qelt.Assets
 
 // Sends a held NFT of a transferable collection to another wallet.
 AssetForm {

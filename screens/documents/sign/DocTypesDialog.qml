@@ -2,7 +2,8 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
+import Qelt.Documents
 
 // Adds a document type of the user's own and lists, with a remove button each, the types
 // added on this device. Adding closes it with `chosen(slug)`; "Close" gives nothing.

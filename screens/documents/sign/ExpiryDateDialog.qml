@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
+import Qelt.Documents
 
 // A calendar to choose the last day of validity: one month at a time, the days before
 // `from` and after `to` not selectable. A chosen day closes it with `picked(date)`.

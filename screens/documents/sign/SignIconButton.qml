@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
+import Qelt.Documents
 
 // A round icon button with its name as tooltip.
 ToolButton {

@@ -2,7 +2,8 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
+import Qelt.Documents
 
 // Puts together one page and signs it: name and type, page numbers, the text (typed, from
 // the template or from a file), whom it is about, the QR placement, the validity and the

@@ -1,4 +1,4 @@
-#include "app/app_fonts.h"
+#include "elements/app_fonts.h"
 
 #include <QDirIterator>
 #include <QFontDatabase>

@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // The content of a button with a leading symbol: the glyph and the text, centred.
 Item {

@@ -1,5 +1,5 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // The "Updates" entry of the settings: the installed version and the update state;
 // a tap checks by hand where the state allows it.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
 
 // A tappable row naming an asset: its badge, a title over a subtitle, and an up-down
 // chevron that says another can be chosen.

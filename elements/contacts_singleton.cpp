@@ -1,4 +1,4 @@
-#include "screens/contacts/contacts_singleton.h"
+#include "elements/contacts_singleton.h"
 
 #include "elements/wallet_scope.h"
 

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
 
 // A yes-or-no question: the message in grey, "Cancel" and the confirm label (red when
 // destructive). `answered(true)` only from the confirm button; any other way out,

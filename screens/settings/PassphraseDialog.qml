@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
 
 // Asks for the app lock's passphrase. `mode`:
 //   "enable"  a new passphrase twice, with a strength hint;

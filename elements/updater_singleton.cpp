@@ -1,4 +1,4 @@
-#include "updater_singleton.h"
+#include "elements/updater_singleton.h"
 
 #include "elements/wallet_scope.h"
 

@@ -1,4 +1,4 @@
-#include "screens/lock/app_lock_singleton.h"
+#include "elements/app_lock_singleton.h"
 
 #include "elements/wallet_scope.h"
 

@@ -1,6 +1,6 @@
 pragma Singleton
 import QtQuick
-import Qelt
+import Qelt.Elements
 
 // The visual theme: palette, the three text styles and the sizes of the components.
 QtObject {

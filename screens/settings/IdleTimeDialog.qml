@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
 
 // Picks how long the wallet may stay idle before it locks: 1, 5, 15 or 60 minutes, or never.
 AppDialog {

@@ -1,11 +1,10 @@
 import QtQuick
-import Qelt
+import Qelt.Elements
 
-// The pull-to-refresh circle of the escrow pages: follows the pull of `view`, then stays
+// The pull-to-refresh circle of a list page: follows the pull of `view`, then stays
 // while `running`. `triggered` when the view is let go after a long enough pull.
 Rectangle {
     id: indicator
-    objectName: "escrowPullIndicator"
     required property Flickable view
     property bool running: false
     readonly property real pullDistance: Math.max(0, indicator.view.originY - indicator.view.contentY)

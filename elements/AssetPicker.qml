@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
 
 // The bottom sheet that picks what to send: the native coin first, then every held
 // token; the current one carries a check mark. `chosen` tells which row was tapped;

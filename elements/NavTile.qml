@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
 
 // An entry of the side menu: an icon in a faint red circle, title over subtitle, and a
 // chevron when it leads somewhere.

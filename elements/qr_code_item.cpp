@@ -1,4 +1,4 @@
-#include "qr_code_item.h"
+#include "elements/qr_code_item.h"
 
 #include <QPainter>
 #include <QRectF>

@@ -1,8 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qelt
+import Qelt.Elements
 
-// A round icon action of the home title bar, with its tooltip.
+// A round icon action of a title bar, with its tooltip.
 ToolButton {
     id: button
     property string glyph
