@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Qelt.Elements
+import Qelt.Assets
 
 // "Create": the NFT collections and tokens the wallet created or holds, one tab each,
 // with the actions that open the asset forms. A tab is one entry of `tabs` and one

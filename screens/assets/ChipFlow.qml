@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Qelt.Elements
+import Qelt.Assets
 
 // The chips of a card, wrapping onto more lines as needed. `chips`: [{text, tone}].
 Flow {

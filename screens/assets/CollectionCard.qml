@@ -1,5 +1,6 @@
 import QtQuick
 import Qelt.Elements
+import Qelt.Assets
 
 // One collection this wallet created: badge, name and ID, its chips, the governance
 // reason when hidden, and "Mint NFT".

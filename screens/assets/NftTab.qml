@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Qelt.Elements
+import Qelt.Assets
 
 // The NFT tab: what collections are, the wallet's collections with their mint action,
 // and the NFTs it holds.

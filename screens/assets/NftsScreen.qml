@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Qelt.Elements
+import Qelt.Assets
 
 // "Your NFTs": the NFTs the wallet holds, grouped by collection, following every refresh
 // of the wallet; pulling down reloads it.

@@ -1,5 +1,6 @@
 import QtQuick
 import Qelt.Elements
+import Qelt.Assets
 
 // One token this wallet created or holds: badge, name and issuer, the balance, chips,
 // the token ID (tap copies the whole denomination) and, for own tokens, "Mint more".

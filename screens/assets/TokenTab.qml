@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Qelt.Elements
+import Qelt.Assets
 
 // The token tab: what an own token is, the tokens the wallet created with their mint
 // action, and the other tokens it holds.

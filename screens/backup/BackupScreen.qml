@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Qelt.Elements
+import Qelt.Backup
 
 // Shows a recovery phrase: hidden under a blur until tapped, then copyable. From
 // onboarding it also takes the user's word that the phrase is saved and opens the wallet.

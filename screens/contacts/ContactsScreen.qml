@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Qelt.Elements
+import Qelt.Contacts
 
 // Settings → Contacts: the named recipients, added, edited and deleted here, and imported
 // from or exported to a JSON file.

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import Qelt.Elements
+import Qelt.Documents
 
 // The Documents tab of the Create screen: what signing a page is and costs, the action
 // that opens the sign screen (or why it is blocked), and the pages the account signed,

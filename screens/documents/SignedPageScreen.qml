@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import Qelt.Elements
+import Qelt.Documents
 
 // One signed page: its status on the network, what was signed and how it prints, the
 // signed text, and the actions: check a pending page again, print it, save or share its

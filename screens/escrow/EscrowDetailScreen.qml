@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Qelt.Elements
+import Qelt.Escrow
 
 // One escrow: what it holds, its state and who decided what; the parties approve release
 // or cancel or withdraw their approval, the referee settles. Leaving tells the opener

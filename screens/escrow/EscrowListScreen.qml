@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Qelt.Elements
+import Qelt.Escrow
 
 // The wallet's escrows, newest first, older pages on request; a tap opens one, the number
 // button opens one by its number, and "New escrow" opens the form. Screens opened here

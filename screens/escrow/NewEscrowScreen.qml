@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Qelt.Elements
+import Qelt.Escrow
 
 // Creates an escrow: the receiver, what to hold and how much, a description, then review
 // in the confirmation sheet and the creation with its stages. While it runs nothing can

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Qelt.Elements
+import Qelt.Home
 
 // The end of the home screen's list: the "Activity" heading with the count, and the
 // placeholders before the first refresh, the empty note or one tile per record.

@@ -1,5 +1,6 @@
 import QtQuick
 import Qelt.Elements
+import Qelt.Home
 
 // One row of the home screen's asset list with the divider above it (but the first): a
 // held token opens the send screen for it, the NFT summary the NFT screen. Tab, Shift+Tab

@@ -1,5 +1,6 @@
 import QtQuick
 import Qelt.Elements
+import Qelt.Home
 
 // The scrolling body of the home screen: the offline banner, the balance card and the
 // actions in the header, one row per held asset, and the activity in the footer. Rows

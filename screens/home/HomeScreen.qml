@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Qelt.Elements
+import Qelt.Home
 
 // The wallet's home: balance, the two main actions, held assets and recent activity,
 // with the network state in the title bar and the side menu beside the content (at

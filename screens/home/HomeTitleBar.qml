@@ -1,5 +1,6 @@
 import QtQuick
 import Qelt.Elements
+import Qelt.Home
 
 // The home screen's title bar: the menu button (narrow) or the logo (wide), "Qelt" with
 // the network pill, and the dApp and settings actions of the screens that exist.

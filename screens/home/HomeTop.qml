@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Qelt.Elements
+import Qelt.Home
 
 // The top of the home screen's list: the offline banner, the balance card, the two main
 // actions and, when the wallet holds assets, their heading. Tab after the actions goes

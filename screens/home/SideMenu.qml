@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Qelt.Elements
+import Qelt.Home
 
 // The list of features: beside the content in the wide layout, in the drawer otherwise
 // (with the logo and name above). An entry closes the drawer, then opens its screen.

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import Qelt.Elements
+import Qelt.Identity
 
 // "Digital ID": the account's identity card, the revoked notice, the levels and their
 // limits, the details kept on this device with the verification code, and the way to

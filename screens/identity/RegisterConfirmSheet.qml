@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import Qelt.Elements
+import Qelt.Identity
 
 // The last look at the details before they are registered: the normalised name, phone
 // and ID, the fees, and a reminder that they must match the ID card. Only "Confirm and

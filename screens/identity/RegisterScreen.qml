@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import Qelt.Elements
+import Qelt.Identity
 
 // Registers the account's name, phone and national ID (or updates them): the fields with
 // their errors, what it costs, then the confirmation sheet and the registration with its

@@ -1,5 +1,6 @@
 import QtQuick
 import Qelt.Elements
+import Qelt.Import
 
 // Imports an existing wallet from its recovery phrase.
 ScreenPage {

@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Qelt.Elements
+import Qelt.Send
 
 // Sends the native coin or a token to one address: the asset, the recipient, the amount
 // with MAX, the memo and a summary, then review in the confirmation sheet and the send

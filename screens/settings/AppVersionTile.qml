@@ -1,5 +1,6 @@
 import QtQuick
 import Qelt.Elements
+import Qelt.Settings
 
 // The "Updates" entry of the settings: the installed version and the update state;
 // a tap checks by hand where the state allows it.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Qelt.Elements
+import Qelt.Settings
 
 // The node endpoint editor: a note, the address field, a test of the node typed, and a
 // way back to the default. "Save" answers the trimmed text; nothing changes before it.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Qelt.Elements
+import Qelt.Settings
 
 // Settings: the node, connected apps, the recovery phrase and removal, updates, and the
 // fixed facts about the token.

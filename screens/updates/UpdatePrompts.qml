@@ -1,5 +1,6 @@
 import QtQuick
 import Qelt.Elements
+import Qelt.Updates
 
 // Runs the automatic update check 2 s after start (the app checks again whenever it
 // comes back to the foreground) and lays the update-required screen over everything while a

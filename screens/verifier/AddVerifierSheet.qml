@@ -1,5 +1,6 @@
 import QtQuick
 import Qelt.Elements
+import Qelt.Verifier
 
 // Asks for a new verifier's address and the name people will see. "Continue" gives the
 // trimmed address and the name as typed; closing the sheet otherwise gives nothing.

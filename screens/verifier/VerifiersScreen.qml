@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Qelt.Elements
+import Qelt.Verifier
 
 // "Verifiers", for the identity admin: who may verify people, adding and removing them.
 // The list reloads on a pull. While an action runs nothing can be changed and the screen

@@ -1,5 +1,6 @@
 import QtQuick
 import Qelt.Elements
+import Qelt.Verifier
 
 // "Verify a person": reads a person's verification code, shows it beside what the network
 // holds for their account, and once their ID card has been checked in person marks the

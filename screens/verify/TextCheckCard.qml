@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Qelt.Elements
+import Qelt.Verify
 
 // The printed words against the signed ones: whether the page matches, the two
 // fingerprints, and one line per difference.

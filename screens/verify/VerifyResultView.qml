@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Qelt.Elements
+import Qelt.Verify
 
 // The result of a check: the verdict banner, the facts, the text check, a note and the
 // original signed text from the stamp.

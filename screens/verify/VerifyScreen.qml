@@ -1,5 +1,6 @@
 import QtQuick
 import Qelt.Elements
+import Qelt.Verify
 
 // "Verify document": choose a photo, a scan or the signed PDF of a page; the stamp is
 // found and read, the network asked about the page, and for a PDF the printed words

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Qelt.Elements
+import Qelt.WalletConnect
 
 // Pairing with a dApp: its "wc:" link pasted, typed, or read from a picture of its QR code.
 ScreenPage {

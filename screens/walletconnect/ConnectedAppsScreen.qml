@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import Qelt.Elements
+import Qelt.WalletConnect
 
 // The apps connected over WalletConnect, each with its end date and "Disconnect".
 ScreenPage {

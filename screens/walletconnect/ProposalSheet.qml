@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Qelt.Elements
+import Qelt.WalletConnect
 
 // A dApp asks to connect: who it is, what it may do, and "Connect" / "Reject" — or, when
 // the wallet cannot serve it, the reason and "Close".

@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Qelt.Elements
+import Qelt.WalletConnect
 
 // A dApp asks for a signature: each message of the transaction with its fields behind
 // "Details", the fee, the memo, the network and the signing mode, the warnings, the whole

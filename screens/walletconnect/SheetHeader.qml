@@ -1,5 +1,6 @@
 import QtQuick
 import Qelt.Elements
+import Qelt.WalletConnect
 
 // The top of a WalletConnect sheet: the app's icon, name and host, then the question.
 Column {

@@ -1,5 +1,6 @@
 import QtQuick
 import Qelt.Elements
+import Qelt.WalletConnect
 
 // Around every screen: the WalletConnect proposals and signing requests, one sheet at a
 // time in arrival order (the queue is WcPrompter's). Each sheet is made when it is first

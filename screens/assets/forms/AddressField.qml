@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Qelt.Elements
-import Qelt.Assets
 
 // A monospace address field: a person icon in front, a paste button at the end that
 // asks for the clipboard's text (`pasteRequested`), and the error under it. `text`

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Qelt.Elements
-import Qelt.Assets
 
 // The last look before an asset message is signed: the form's title, the summary with
 // its rows, the fees and what the wallet pays. Only "Confirm and sign" proceeds.

@@ -3,7 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Qelt.Elements
-import Qelt.Documents
 
 // Where the QR stamp goes: a corner of a miniature page, or a page of its own after it.
 // Opened with the current placement's code; a choice closes it with `chosen(code)`;

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Qelt.Elements
-import Qelt.Documents
 
 // A choice chip of the sign screen: a pill that is filled red while `checked`.
 AbstractButton {

@@ -3,7 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Qelt.Elements
-import Qelt.Documents
 
 // A drop-down of the theme: the chosen entry in a filled field, the entries in a list
 // below it; long labels are cut with an ellipsis.

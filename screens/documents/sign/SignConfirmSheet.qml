@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import Qelt.Elements
-import Qelt.Documents
 
 // The last look before a page is signed: what is signed, how it prints and the fees, and
 // a warning when the PDF already carries a digital signature. Only "Confirm and sign"

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Qelt.Elements
-import Qelt.Documents
 
 // A round icon button with its name as tooltip.
 ToolButton {

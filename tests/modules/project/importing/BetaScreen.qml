@@ -1,0 +1,4 @@
+import QtQuick
+import Qelt.Alpha
+
+AlphaScreen {}
