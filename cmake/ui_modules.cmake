@@ -7,9 +7,11 @@
 #                      [QML_FILES <file>...] [SINGLETONS <type>...] [SOURCES <file>...]
 #                      [LIBRARIES <target>...])
 #
-# SCREENS marks a group of screens: it may use the layers below it (LIBRARIES) and
-# Qelt.Elements, never another group of screens. Its QML types are opened by name through
-# the navigation of the root (the table that app/ writes from them).
+# A module may use the layers below it (LIBRARIES), and a group of screens Qelt.Elements,
+# never another group of screens nor the app: its QML imports, resource addresses and C++
+# includes are checked here at configure time and again at each build, and its link
+# libraries by qelt_check_screen_links(). SCREENS marks a group of screens, whose QML types
+# open by name through Navigation (the table that app/ writes from them).
 
 find_package(Qt6 6.4 REQUIRED COMPONENTS Gui Qml Quick QuickControls2 Concurrent)
 
@@ -96,15 +98,16 @@ function(qelt_add_ui_module target)
   add_dependencies(${target} ${target}_bounds)
 endfunction()
 
-# After every module is declared: no group of screens links another one.
+# After every module is declared: no module but the app links a group of screens.
 function(qelt_check_screen_links)
   get_property(screens GLOBAL PROPERTY QELT_SCREEN_MODULES)
-  foreach(target IN LISTS screens)
+  get_property(modules GLOBAL PROPERTY QELT_UI_MODULES)
+  foreach(target IN LISTS modules)
     get_target_property(links ${target} LINK_LIBRARIES)
     foreach(link IN LISTS links)
       if(link IN_LIST screens)
-        message(FATAL_ERROR "The screens of ${target} link the screens of ${link}: "
-                            "open another group's screens by name through Navigation.")
+        message(FATAL_ERROR "${target} links the screens of ${link}: open another group's "
+                            "screens by name through Navigation.")
       endif()
     endforeach()
   endforeach()
