@@ -3,10 +3,10 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Qelt.Elements
 
-// The bottom sheet that picks what to send: the native coin first, then every held
-// token; the current one carries a check mark. `chosen` tells which row was tapped;
-// dismissing the sheet tells nothing. The rows are a list that makes only those the sheet
-// shows, however many tokens the wallet holds.
+// The bottom sheet that picks an asset to send or to put in escrow: the native coin first,
+// then every held token; the current one carries a check mark. `chosen` tells which row was
+// tapped; dismissing the sheet tells nothing. The rows are a list that makes only those the
+// sheet shows, however many tokens the wallet holds.
 BottomSheet {
     id: picker
     title: "Choose what to send"

@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Qelt.Elements
 
-// An entry of the side menu: an icon in a faint red circle, title over subtitle, and a
-// chevron when it leads somewhere.
+// An entry of a menu or list of places: an icon in a faint red circle, title over subtitle,
+// and a chevron when it leads somewhere.
 AbstractButton {
     id: tile
     property string glyph
