@@ -17,16 +17,18 @@ Column {
     readonly property var rows: Contacts.count >= 0 ? Contacts.suggestions(list.typed) : []
     readonly property string warning: Contacts.count >= 0 ? Contacts.lookAlikeWarning(list.typed) : ""
     // Open while the field (or a button in it) or one of the rows has the focus, so that
-    // Tab reaches the rows.
-    property bool rowHasFocus: false
-    property bool fieldHasFocus: false
+    // Tab reaches the rows. Read once the focus has settled on its new item: on the way from
+    // the field to a row, or from one row to the next, the list stays open, where the items'
+    // own focus changes would close it in between and take the focused row away.
+    property bool focusWithin: false
     Connections {
         target: list.Window.window
         function onActiveFocusItemChanged() {
-            list.fieldHasFocus = list.holds(list.field, list.Window.activeFocusItem)
+            const item = list.Window.activeFocusItem
+            list.focusWithin = list.holds(list.field, item) || list.holds(list, item)
         }
     }
-    readonly property bool open: (list.fieldHasFocus || list.rowHasFocus) && list.rows.length > 0
+    readonly property bool open: list.focusWithin && list.rows.length > 0
     function holds(outer: Item, item: Item): bool {
         for (let up = item; up; up = up.parent) {
             if (up === outer)
@@ -59,8 +61,15 @@ Column {
             height: 48
             focusPolicy: Qt.TabFocus
             hoverEnabled: true
-            onActiveFocusChanged: list.rowHasFocus = row.activeFocus
-            onClicked: list.chosen(row.modelData.address, row.modelData.memo)
+            onClicked: {
+                const address = row.modelData.address
+                const memo = row.modelData.memo
+                // The rows close with the choice: a row chosen from the keyboard hands the
+                // focus back to the field first (the screen may move it on).
+                if (row.activeFocus)
+                    list.field.forceActiveFocus(Qt.OtherFocusReason)
+                list.chosen(address, memo)
+            }
             Accessible.name: (row.modelData.name !== "" ? row.modelData.name + ", " : "Recent recipient, ")
                              + row.modelData.shortAddress
             background: Rectangle {

@@ -138,6 +138,48 @@ TEST_F(ContactsGuiTest, ChosenUnderTheRecipientNamedOnTheSheetAndWarnedOfLookAli
     w->screenshot(QStringLiteral("contacts-confirm-look-alike"));
 }
 
+TEST_F(ContactsGuiTest, SuggestionsAreReachedAndChosenWithTheKeyboard)
+{
+    auto w = openWithPicker();
+    ContactsService &contacts = w->app().contacts();
+    const QString contract = QStringLiteral("cosmos1nc5tatafv6eyq7llkr2gv50ff9e22mnf70qgjlv737ktmt4eswrqez7la9");
+    ASSERT_EQ(contacts.save(QStringLiteral("Demo Registry"), bob, QString()), "");
+    ASSERT_EQ(contacts.save(QStringLiteral("Escrow desk"), contract, QStringLiteral("deal 12")), "");
+
+    w->click(QStringLiteral("sendTile"));
+    ASSERT_TRUE(w->waitFor(QStringLiteral("sendScreen")));
+    w->settle();
+    ASSERT_TRUE(w->waitFor(QStringLiteral("suggestion_1")));
+    w->click(QStringLiteral("recipientField"));
+    const auto focused = [&] {
+        QQuickItem *item = w->view().activeFocusItem();
+        return item ? item->objectName() : QString();
+    };
+    // Tab leaves the field (and the buttons in it) for the rows, one after the other; the
+    // rows stay while the focus goes from one to the next.
+    for (int i = 0; i < 4 && focused() != "suggestion_0"; ++i) {
+        QTest::keyClick(&w->view(), Qt::Key_Tab);
+        w->settle();
+    }
+    ASSERT_EQ(focused(), "suggestion_0");
+    QTest::keyClick(&w->view(), Qt::Key_Tab);
+    w->settle();
+    ASSERT_EQ(focused(), "suggestion_1");
+    ASSERT_TRUE(w->find(QStringLiteral("suggestion_0")));
+    w->screenshot(QStringLiteral("contacts-suggestion-keyboard"));
+    // Back-tab returns to the first row; Space chooses it.
+    QTest::keyClick(&w->view(), Qt::Key_Backtab);
+    w->settle();
+    ASSERT_EQ(focused(), "suggestion_0");
+    QTest::keyClick(&w->view(), Qt::Key_Space);
+    w->settle();
+    const QString chosen = property(*w, QStringLiteral("recipientField"), "text").toString();
+    EXPECT_TRUE(chosen == bob || chosen == contract) << chosen.toStdString();
+    EXPECT_FALSE(w->find(QStringLiteral("suggestion_0")));
+    // The send screen takes the focus on to the amount.
+    EXPECT_EQ(focused(), "amountField");
+}
+
 TEST_F(ContactsGuiTest, TheSuccessScreenSavesANewRecipient)
 {
     auto w = openWithPicker();
