@@ -133,9 +133,6 @@ int main(int argc, char *argv[])
     services.deepLinks = &deepLinks;
     services.printService = &printService;
     services.filePicker = &filePicker;
-    qelt::DBusSessionEvents sessionEvents;
-    services.sessionEvents = &sessionEvents;
-
     QQuickView window;
     window.setColor(QColor(0x09, 0x09, 0x0B));
     window.setTitle(QStringLiteral("Qelt Wallet"));
@@ -151,7 +148,11 @@ int main(int argc, char *argv[])
 #if defined(Q_OS_WIN)
     qelt::windows::WindowDecorator decorator(window);
     services.screenPrivacy = &decorator;
+    qelt::windows::WindowsSessionEvents sessionEvents(window);
+#else
+    qelt::DBusSessionEvents sessionEvents;
 #endif
+    services.sessionEvents = &sessionEvents;
 
     auto app = qelt::startApp(window, arguments, services);
     window.show();

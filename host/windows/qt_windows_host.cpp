@@ -60,4 +60,29 @@ void WindowDecorator::setProtected(bool protect)
         setExcludedFromCapture(reinterpret_cast<HWND>(m_window->winId()), protect);
 }
 
+WindowsSessionEvents::WindowsSessionEvents(QWindow &window) : m_window(&window)
+{
+    m_watching = watchSession(reinterpret_cast<HWND>(window.winId()));
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+WindowsSessionEvents::~WindowsSessionEvents()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+    if (m_watching && m_window)
+        unwatchSession(reinterpret_cast<HWND>(m_window->winId()));
+}
+
+bool WindowsSessionEvents::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (eventType != "windows_generic_MSG" || !m_window)
+        return false;
+    const MSG *msg = static_cast<const MSG *>(message);
+    if (msg->hwnd == reinterpret_cast<HWND>(m_window->winId())
+        && isSessionLeavingMessage(msg->message, static_cast<std::uintptr_t>(msg->wParam)))
+        Q_EMIT sessionLocked();
+    return false;
+}
+
 } // namespace qelt::windows

@@ -2,9 +2,11 @@
 
 // What the Windows program does around the Qt window: console and COM before the
 // application, the placement scaled to the monitor, the title bar following the user's
-// light or dark application mode, and capture protection for secret screens.
+// light or dark application mode, capture protection for secret screens, and the
+// session's screen lock for the app lock.
 
 #include "platform/screen_privacy.h"
+#include "platform/session_events.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QPointer>
@@ -42,6 +44,22 @@ public:
 
 private:
     QPointer<QWindow> m_window;
+};
+
+// The session's changes as Windows sends them to `window`: the screen locked and the
+// system about to sleep become sessionLocked().
+class WindowsSessionEvents : public SessionEvents, public QAbstractNativeEventFilter {
+    Q_OBJECT
+
+public:
+    explicit WindowsSessionEvents(QWindow &window);
+    ~WindowsSessionEvents() override;
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+
+private:
+    QPointer<QWindow> m_window;
+    bool m_watching = false;
 };
 
 } // namespace qelt::windows

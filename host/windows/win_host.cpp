@@ -4,6 +4,7 @@
 #include <objbase.h>
 #include <shellapi.h>
 #include <shellscalingapi.h>
+#include <wtsapi32.h>
 
 #include <cstdio>
 #include <ios>
@@ -135,6 +136,16 @@ bool setExcludedFromCapture(HWND window, bool exclude)
 bool isThemeChangeMessage(UINT message)
 {
     return message == WM_DWMCOLORIZATIONCOLORCHANGED || message == WM_SETTINGCHANGE;
+}
+
+bool watchSession(HWND window)
+{
+    return ::WTSRegisterSessionNotification(window, NOTIFY_FOR_THIS_SESSION) != FALSE;
+}
+
+void unwatchSession(HWND window)
+{
+    ::WTSUnRegisterSessionNotification(window);
 }
 
 } // namespace qelt::windows

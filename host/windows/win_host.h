@@ -1,7 +1,7 @@
 #pragma once
 
 // The Win32 side of the Windows host: console, COM apartment, command line, DPI, the
-// title bar's theme and capture protection. Plain Win32: no Qt in here, so that it
+// title bar's theme, capture protection and the session's changes. Plain Win32: no Qt in here, so that it
 // builds and is tested on its own.
 
 #include "win_logic.h"
@@ -53,5 +53,10 @@ bool setExcludedFromCapture(HWND window, bool exclude);
 
 // The messages after which the theme is read again.
 bool isThemeChangeMessage(UINT message);
+
+// Asks Windows to send `window` the changes of this session (the screen locked ...); true
+// when it will. unwatchSession ends that before the window goes.
+bool watchSession(HWND window);
+void unwatchSession(HWND window);
 
 } // namespace qelt::windows

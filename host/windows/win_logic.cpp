@@ -57,6 +57,12 @@ std::optional<bool> immersiveDarkMode(const std::optional<RegistryValue> &appsUs
     return appsUseLightTheme->dword == 0;
 }
 
+bool isSessionLeavingMessage(unsigned message, std::uintptr_t wParam)
+{
+    return (message == kWmWtsSessionChange && wParam == kWtsSessionLock)
+        || (message == kWmPowerBroadcast && wParam == kPbtApmSuspend);
+}
+
 std::string displayVersion(std::string_view versionName, unsigned build)
 {
     return std::string(versionName) + "+" + std::to_string(build);

@@ -45,6 +45,16 @@ struct RegistryValue {
 // one of another type leaves the window as it is (none).
 std::optional<bool> immersiveDarkMode(const std::optional<RegistryValue> &appsUseLightTheme);
 
+// Window messages that say the user is leaving: the session's screen locked
+// (WM_WTSSESSION_CHANGE with WTS_SESSION_LOCK, sent once the window has registered with
+// WTSRegisterSessionNotification) or the system about to sleep (WM_POWERBROADCAST with
+// PBT_APMSUSPEND). Their numbers as the Windows headers give them.
+inline constexpr unsigned kWmWtsSessionChange = 0x02B1;
+inline constexpr std::uintptr_t kWtsSessionLock = 0x7;
+inline constexpr unsigned kWmPowerBroadcast = 0x0218;
+inline constexpr std::uintptr_t kPbtApmSuspend = 0x0004;
+bool isSessionLeavingMessage(unsigned message, std::uintptr_t wParam);
+
 // The version block's texts: "1.3.0+9" and the four numbers 1, 3, 0, 9.
 std::string displayVersion(std::string_view versionName, unsigned build);
 std::vector<unsigned> fileVersion(std::string_view versionName, unsigned build);

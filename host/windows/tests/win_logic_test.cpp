@@ -85,6 +85,27 @@ void themeValue()
     expectEq(immersiveDarkMode(RegistryValue{RegistryValue::Type::other, 0}), std::optional<bool>(), "wrong type leaves the window");
 }
 
+void sessionMessages()
+{
+    using qelt::windows::isSessionLeavingMessage;
+    struct Case {
+        unsigned message;
+        std::uintptr_t wParam;
+        bool leaving;
+        const char *what;
+    };
+    const Case cases[] = {
+        {0x02B1, 0x7, true, "session change: screen locked"},
+        {0x02B1, 0x8, false, "session change: screen unlocked"},
+        {0x02B1, 0x5, false, "session change: logon"},
+        {0x0218, 0x4, true, "power: about to sleep"},
+        {0x0218, 0x7, false, "power: resumed"},
+        {0x000F, 0x7, false, "paint with the lock's number"},
+    };
+    for (const Case &c : cases)
+        expectEq(isSessionLeavingMessage(c.message, c.wParam), c.leaving, c.what);
+}
+
 void versionTexts()
 {
     expectEq(qelt::windows::displayVersion("1.3.0", 9), std::string("1.3.0+9"), "display version");
@@ -147,6 +168,11 @@ void win32Side(int argc)
     expectEq(qelt::windows::dpiNearPoint(10, 10) >= 96u, true, "monitor DPI");
     expectEq(qelt::windows::isThemeChangeMessage(WM_SETTINGCHANGE), true, "setting change re-reads the theme");
     expectEq(qelt::windows::isThemeChangeMessage(WM_PAINT), false, "paint does not");
+    // The numbers of the session messages are those of the Windows headers.
+    expectEq(qelt::windows::kWmWtsSessionChange, unsigned(WM_WTSSESSION_CHANGE), "session change message");
+    expectEq(qelt::windows::kWtsSessionLock, std::uintptr_t(WTS_SESSION_LOCK), "session lock code");
+    expectEq(qelt::windows::kWmPowerBroadcast, unsigned(WM_POWERBROADCAST), "power message");
+    expectEq(qelt::windows::kPbtApmSuspend, std::uintptr_t(PBT_APMSUSPEND), "suspend code");
     const bool com = qelt::windows::initComApartment();
     expectEq(com, true, "COM apartment");
     if (com)
@@ -159,6 +185,8 @@ void win32Side(int argc)
         qelt::windows::applyTheme(window);
         qelt::windows::setExcludedFromCapture(window, true);
         qelt::windows::setExcludedFromCapture(window, false);
+        expectEq(qelt::windows::watchSession(window), true, "session changes watched");
+        qelt::windows::unwatchSession(window);
         ::DestroyWindow(window);
     }
 }
@@ -171,6 +199,7 @@ int main(int argc, char **)
     argumentConversion();
     scaleArithmetic();
     themeValue();
+    sessionMessages();
     versionTexts();
 #ifdef _WIN32
     win32Side(argc);
