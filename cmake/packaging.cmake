@@ -154,9 +154,11 @@ set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 
 set(CPACK_DEBIAN_WALLET_PACKAGE_NAME "qelt-wallet")
 set(CPACK_DEBIAN_WALLET_PACKAGE_SECTION "utils")
-# QtQuick's QML modules are plugins that dpkg-shlibdeps cannot see from the binaries.
+# QtQuick's QML modules are plugins that dpkg-shlibdeps cannot see from the binaries, and
+# Tesseract is loaded when a photo or scan is first read (core/verify/ocr.cpp), with its
+# English data.
 set(CPACK_DEBIAN_WALLET_PACKAGE_DEPENDS
-    "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-layouts, qml6-module-qtquick-window, qml6-module-qtquick-templates, qml6-module-qtqml-workerscript, qml6-module-qtquick-shapes, qml6-module-qt5compat-graphicaleffects, qml6-module-qtqml-models, qml6-module-qtquick-dialogs, qt6-qpa-plugins")
+    "libtesseract5, tesseract-ocr-eng, qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-layouts, qml6-module-qtquick-window, qml6-module-qtquick-templates, qml6-module-qtqml-workerscript, qml6-module-qtquick-shapes, qml6-module-qt5compat-graphicaleffects, qml6-module-qtqml-models, qml6-module-qtquick-dialogs, qt6-qpa-plugins")
 # A Secret Service for the keychain; the native platform plugin of Wayland sessions.
 set(CPACK_DEBIAN_WALLET_PACKAGE_RECOMMENDS "gnome-keyring | kwalletmanager, qt6-wayland")
 # (CPack indents the lines of the long description and turns the empty one into " .".)

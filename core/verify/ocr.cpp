@@ -3,9 +3,10 @@
 #include "core/documents/attest.h"
 #include "core/errors.h"
 
-#include <tesseract/baseapi.h>
-#include <tesseract/resultiterator.h>
+// Tesseract's C interface, for its types: the library itself is loaded on first use.
+#include <tesseract/capi.h>
 
+#include <QLibrary>
 #include <QLineF>
 #include <QRect>
 
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace qelt {
@@ -25,6 +27,68 @@ bool hasLetterOrDigit(const QString &text)
         if (c.isLetterOrNumber())
             return true;
     return false;
+}
+
+// The functions of Tesseract's C interface that reading a picture needs, resolved from the
+// library the first time a picture is read. The program does not link it: Tesseract brings
+// some forty libraries of its own (network, compression, Kerberos ...) that every start
+// would load for a feature used now and then.
+struct Tesseract {
+    decltype(&TessBaseAPICreate) create = nullptr;
+    decltype(&TessBaseAPIDelete) destroy = nullptr;
+    decltype(&TessBaseAPIInit3) init = nullptr;
+    decltype(&TessBaseAPISetVariable) setVariable = nullptr;
+    decltype(&TessBaseAPISetPageSegMode) setPageSegMode = nullptr;
+    decltype(&TessBaseAPISetImage) setImage = nullptr;
+    decltype(&TessBaseAPIRecognize) recognize = nullptr;
+    decltype(&TessBaseAPIGetIterator) iterator = nullptr;
+    decltype(&TessResultIteratorDelete) deleteIterator = nullptr;
+    decltype(&TessResultIteratorGetPageIteratorConst) pageIterator = nullptr;
+    decltype(&TessResultIteratorNext) next = nullptr;
+    decltype(&TessResultIteratorGetUTF8Text) text = nullptr;
+    decltype(&TessDeleteText) deleteText = nullptr;
+    decltype(&TessPageIteratorIsAtBeginningOf) isAtBeginningOf = nullptr;
+    decltype(&TessPageIteratorBoundingBox) boundingBox = nullptr;
+    decltype(&TessPageIteratorBaseline) baseline = nullptr;
+    bool loaded = false;
+};
+
+const Tesseract &tesseract()
+{
+    static const Tesseract api = [] {
+        Tesseract t;
+        QLibrary library(QStringLiteral("tesseract"), 5);
+        if (!library.load()) {
+            library.setFileName(QStringLiteral("tesseract"));
+            if (!library.load())
+                return t;
+        }
+        bool all = true;
+        const auto resolve = [&](auto &function, const char *name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
+            all = all && function;
+        };
+        resolve(t.create, "TessBaseAPICreate");
+        resolve(t.destroy, "TessBaseAPIDelete");
+        resolve(t.init, "TessBaseAPIInit3");
+        resolve(t.setVariable, "TessBaseAPISetVariable");
+        resolve(t.setPageSegMode, "TessBaseAPISetPageSegMode");
+        resolve(t.setImage, "TessBaseAPISetImage");
+        resolve(t.recognize, "TessBaseAPIRecognize");
+        resolve(t.iterator, "TessBaseAPIGetIterator");
+        resolve(t.deleteIterator, "TessResultIteratorDelete");
+        resolve(t.pageIterator, "TessResultIteratorGetPageIteratorConst");
+        resolve(t.next, "TessResultIteratorNext");
+        resolve(t.text, "TessResultIteratorGetUTF8Text");
+        resolve(t.deleteText, "TessDeleteText");
+        resolve(t.isAtBeginningOf, "TessPageIteratorIsAtBeginningOf");
+        resolve(t.boundingBox, "TessPageIteratorBoundingBox");
+        resolve(t.baseline, "TessPageIteratorBaseline");
+        // Loaded for the rest of the process (QLibrary unloads only when asked to).
+        t.loaded = all;
+        return t;
+    }();
+    return api;
 }
 
 } // namespace
@@ -53,17 +117,31 @@ PictureText readPicture(const QImage &picture)
         return result;
     const QImage grey =
         picture.format() == QImage::Format_Grayscale8 ? picture : picture.convertToFormat(QImage::Format_Grayscale8);
-    tesseract::TessBaseAPI api;
-    if (api.Init(nullptr, "eng") != 0)
+    const Tesseract &tess = tesseract();
+    if (!tess.loaded)
+        throw StateError(QStringLiteral("Text recognition could not start (its library, Tesseract 5, is missing)"));
+    const std::unique_ptr<TessBaseAPI, decltype(tess.destroy)> api(tess.create(), tess.destroy);
+    if (!api || tess.init(api.get(), nullptr, "eng") != 0)
         throw StateError(QStringLiteral("Text recognition could not start (its English language data is missing)"));
-    api.SetVariable("debug_file", "/dev/null");
-    api.SetPageSegMode(tesseract::PSM_AUTO);
-    api.SetImage(grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
-    if (api.Recognize(nullptr) != 0)
+    tess.setVariable(api.get(), "debug_file", "/dev/null");
+    tess.setPageSegMode(api.get(), tesseract::PSM_AUTO);
+    tess.setImage(api.get(), grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
+    if (tess.recognize(api.get(), nullptr) != 0)
         throw StateError(QStringLiteral("The picture's text could not be read"));
-    std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+    const std::unique_ptr<TessResultIterator, decltype(tess.deleteIterator)> it(tess.iterator(api.get()),
+                                                                                tess.deleteIterator);
     if (!it)
         return result;
+    const TessPageIterator *page = tess.pageIterator(it.get());
+    // A word's text, or none where the iterator is at no word (an empty block).
+    const auto wordText = [&]() -> std::optional<QString> {
+        char *raw = tess.text(it.get(), tesseract::RIL_WORD);
+        if (!raw)
+            return std::nullopt;
+        const QString text = QString::fromUtf8(raw);
+        tess.deleteText(raw);
+        return text;
+    };
 
     // Lines as Tesseract reads them can run across the page's columns and the stamp beside
     // them; they are cut where the gap between two words is wider than twice the line's
@@ -84,23 +162,24 @@ PictureText readPicture(const QImage &picture)
         piece.reset();
     };
     do {
-        if (it->Empty(tesseract::RIL_WORD))
+        const std::optional<QString> text = wordText();
+        if (!text)
             continue;
-        if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) {
+        if (tess.isAtBeginningOf(page, tesseract::RIL_TEXTLINE)) {
             close();
             lineBase.reset();
             int left = 0, top = 0, right = 0, bottom = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-            lineHeight = it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom) ? bottom - top : 0;
-            if (it->Baseline(tesseract::RIL_TEXTLINE, &x1, &y1, &x2, &y2) && x2 - x1 > 2 * lineHeight / 3
+            lineHeight =
+                tess.boundingBox(page, tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom) ? bottom - top : 0;
+            if (tess.baseline(page, tesseract::RIL_TEXTLINE, &x1, &y1, &x2, &y2) && x2 - x1 > 2 * lineHeight / 3
                 && x2 > x1) {
                 lineBase = QLineF(x1, y1, x2, y2);
                 slopes.push_back(std::atan2(double(y2 - y1), double(x2 - x1)));
             }
         }
-        const std::unique_ptr<char[]> raw(it->GetUTF8Text(tesseract::RIL_WORD));
-        const QString word = raw ? QString::fromUtf8(raw.get()).simplified() : QString();
+        const QString word = text->simplified();
         int left = 0, top = 0, right = 0, bottom = 0;
-        if (word.isEmpty() || !it->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom))
+        if (word.isEmpty() || !tess.boundingBox(page, tesseract::RIL_WORD, &left, &top, &right, &bottom))
             continue;
         const QRect box(QPoint(left, top), QPoint(right - 1, bottom - 1));
         const int height = std::max({lineHeight, box.height(), 1});
@@ -112,7 +191,7 @@ PictureText readPicture(const QImage &picture)
             piece->text += u' ' + word;
             piece->box = piece->box.united(box);
         }
-    } while (it->Next(tesseract::RIL_WORD));
+    } while (tess.next(it.get(), tesseract::RIL_WORD));
     close();
 
     if (!slopes.empty()) {

@@ -120,10 +120,11 @@ TEST_F(PackageInstall, PackagesHoldTheirFilesAndComputedDependencies)
     EXPECT_EQ(field(wallet, QStringLiteral("Package")), QStringLiteral("qelt-wallet"));
     EXPECT_EQ(field(wallet, QStringLiteral("Version")), kVersion);
     EXPECT_EQ(field(devnet, QStringLiteral("Package")), QStringLiteral("qelt-devnet"));
-    // Found by dpkg-shlibdeps in the binaries, beside the QML modules named by hand.
+    // Found by dpkg-shlibdeps in the binaries, beside the QML modules and the text recognition
+    // (loaded when first used) named by hand.
     const QString depends = field(wallet, QStringLiteral("Depends"));
     for (const char *library : {"libc6", "libqt6core6", "libqt6quick6", "libssl3", "libsecp256k1-1", "libqt6keychain1",
-                                "libzxing2", "qml6-module-qtquick-controls"})
+                                "libzxing2", "qml6-module-qtquick-controls", "libtesseract5", "tesseract-ocr-eng"})
         EXPECT_TRUE(depends.contains(QLatin1String(library))) << library << " not in " << depends.toStdString();
     EXPECT_TRUE(field(devnet, QStringLiteral("Depends")).contains(QLatin1String("libc6")));
 
