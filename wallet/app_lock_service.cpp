@@ -15,6 +15,12 @@ namespace qelt {
 
 namespace {
 
+// What a refused attempt says while the wrong passphrases make the user wait.
+QString waitText(int seconds)
+{
+    return QStringLiteral("Wait %1 s before trying again.").arg(seconds);
+}
+
 const QString kIdleKey = QStringLiteral("qelt.lock.idle");
 
 struct WipeText {
@@ -295,7 +301,7 @@ QCoro::Task<> AppLockService::disableTask(QString passphrase)
         co_return;
     }
     if (waitSeconds() > 0) {
-        fail(QStringLiteral("disable"), QStringLiteral("Wait %1 s before trying again.").arg(waitSeconds()));
+        fail(QStringLiteral("disable"), waitText(waitSeconds()));
         co_return;
     }
     setBusy(true);
@@ -339,7 +345,7 @@ QCoro::Task<> AppLockService::changeTask(QString current, QString passphrase, QS
         co_return;
     }
     if (!m_enabled || !m_controller || waitSeconds() > 0) {
-        fail(QStringLiteral("change"), m_enabled ? QStringLiteral("Wait %1 s before trying again.").arg(waitSeconds())
+        fail(QStringLiteral("change"), m_enabled ? waitText(waitSeconds())
                                                  : QStringLiteral("The lock is off."));
         co_return;
     }
@@ -384,7 +390,7 @@ QCoro::Task<> AppLockService::unlockTask(QString passphrase)
         co_return;
     }
     if (waitSeconds() > 0) {
-        fail(QStringLiteral("unlock"), QStringLiteral("Wait %1 s before trying again.").arg(waitSeconds()));
+        fail(QStringLiteral("unlock"), waitText(waitSeconds()));
         co_return;
     }
     if (passphrase.isEmpty()) {
@@ -425,7 +431,7 @@ QCoro::Task<> AppLockService::confirmTask(QString passphrase, QString purpose)
     WipeText wipe{passphrase};
     const QPointer<AppLockService> self(this);
     if (waitSeconds() > 0) {
-        fail(purpose, QStringLiteral("Wait %1 s before trying again.").arg(waitSeconds()));
+        fail(purpose, waitText(waitSeconds()));
         co_return;
     }
     setBusy(true);
