@@ -52,8 +52,8 @@ function(qelt_add_ui_module target)
   if(NOT arg_URI STREQUAL "Qelt.Elements")
     list(APPEND dependencies Qelt.Elements)
   endif()
-  set(uri_args URI ${arg_URI} VERSION 1.0 RESOURCE_PREFIX /qt/qml NO_PLUGIN DEPENDENCIES ${dependencies})
-  qt_add_qml_module(${target} ${uri_args}
+  qt_add_qml_module(${target}
+    URI ${arg_URI} VERSION 1.0 RESOURCE_PREFIX /qt/qml NO_PLUGIN DEPENDENCIES ${dependencies}
     QML_FILES ${arg_QML_FILES}
     SOURCES ${arg_SOURCES})
   # Byte code only: the C++ that Qt 6.4's qmlcachegen also writes for functions and bindings
@@ -64,7 +64,6 @@ function(qelt_add_ui_module target)
   set_property(GLOBAL APPEND PROPERTY QELT_UI_MODULES ${target})
   if(arg_SCREENS)
     set_property(GLOBAL APPEND PROPERTY QELT_SCREEN_MODULES ${target})
-    set_target_properties(${target} PROPERTIES QELT_URI "${arg_URI}")
     # The QML types of the group, by name, with their address in the resources.
     string(REPLACE "." "/" uri_path "${arg_URI}")
     foreach(file IN LISTS arg_QML_FILES)
